@@ -1,0 +1,59 @@
+#include "drawable/xml_draw_stream_imp.h"
+
+#include <cstring>
+#include <limits>
+
+#include "engine/xml_drawer.h"
+#include "host/zo_gi.h"
+
+namespace {
+// The text's length goes to the parser as a 32-bit signed integer.
+constexpr std::size_t kMaxTextLength = std::numeric_limits<std::int32_t>::max();
+
+template <class DrawContext>
+void runPass(ZoGiXmlDrawStreamImp& imp, DrawContext* context) {
+    // The table describes the last pass only, even when this one fails early.
+    imp.idNames.clear();
+    try {
+        XmlDrawer drawer(&imp, context);
+        drawer.run();
+    } catch (...) {
+        // Nothing may unwind into the host: a pass that cannot even start
+        // (memory exhausted before parsing) draws nothing.
+    }
+}
+}  // namespace
+
+ZoGiXmlDrawStreamImp::~ZoGiXmlDrawStreamImp() = default;
+
+bool ZoGiXmlDrawStreamImp::drawWorld(ZoGiWorldDraw* worldDraw) {
+    runPass(*this, worldDraw);
+    return true;
+}
+
+void ZoGiXmlDrawStreamImp::drawViewport(ZoGiViewportDraw* viewportDraw) { runPass(*this, viewportDraw); }
+
+void ZoGiXmlDrawStreamImp::storeText(std::string& member, const char* text) {
+    if (text == nullptr) {
+        member.clear();
+        return;
+    }
+    const std::size_t length = std::strlen(text);
+    if (length > kMaxTextLength) {
+        // A text the parser cannot be given is not kept at all, so what is
+        // stored is always what is drawn.
+        member.clear();
+        return;
+    }
+    try {
+        // assign() copes with text pointing into member itself.
+        member.assign(text, length);
+    } catch (...) {
+        // Out of memory: store nothing rather than keep a stale text.
+        member.clear();
+    }
+}
+
+void ZoGiXmlDrawStreamImp::releaseReference() {
+    if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+}

@@ -1,0 +1,76 @@
+// Base of the element handlers: one object per open element that is drawn.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+class XmlDrawer;
+
+// One attribute as the parser delivers it: names zero-terminated, the value a
+// span that is not zero-terminated.
+struct Attribute {
+    const char* localName;
+    const char* valueBegin;
+    const char* valueEnd;
+
+    bool is(const char* name) const { return std::strcmp(localName, name) == 0; }
+    // Length as a 32-bit signed difference, the form the value parsers take.
+    std::int32_t length() const { return static_cast<std::int32_t>(valueEnd - valueBegin); }
+    bool equals(const char* text) const;  // whole value, byte for byte
+    // The value as a text kept verbatim ("id", "cursor"): only the parser's
+    // "&#38;" for an ampersand is turned back into "&".
+    std::string verbatimText() const;
+};
+
+// The parser's attribute array: five pointers per attribute (local name,
+// prefix, namespace URI, value start, value end).
+class AttributeList {
+public:
+    AttributeList(std::int32_t count, const unsigned char** raw) : count_(count), raw_(raw) {}
+
+    std::int32_t count() const { return count_; }
+    Attribute operator[](std::int32_t i) const {
+        const unsigned char** a = raw_ + 5 * i;
+        return Attribute{reinterpret_cast<const char*>(a[0]), reinterpret_cast<const char*>(a[3]),
+                         reinterpret_cast<const char*>(a[4])};
+    }
+
+    class Iterator {
+    public:
+        Iterator(const AttributeList* list, std::int32_t i) : list_(list), i_(i) {}
+        Attribute operator*() const { return (*list_)[i_]; }
+        Iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return i_ != other.i_; }
+
+    private:
+        const AttributeList* list_;
+        std::int32_t i_;
+    };
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, raw_ ? count_ : 0); }
+
+private:
+    std::int32_t count_;
+    const unsigned char** raw_;
+};
+
+class ElementHandler;
+using HandlerPtr = std::shared_ptr<ElementHandler>;
+
+class ElementHandler {
+public:
+    virtual ~ElementHandler();
+
+    virtual void onStart(XmlDrawer& drawer, const AttributeList& attributes);
+    virtual void onEnd(XmlDrawer& drawer);
+    // A handler for the child element, or null to skip it with its content.
+    virtual HandlerPtr createChild(XmlDrawer& drawer, const char* localName);
+    // Runs after the child's onEnd, while the child is still alive.
+    virtual void onChildEnd(XmlDrawer& drawer, ElementHandler& child);
+    virtual void onCharacters(XmlDrawer& drawer, const char* bytes, std::int32_t count);
+};

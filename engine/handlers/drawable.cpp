@@ -1,0 +1,14 @@
+#include "engine/handlers/drawable.h"
+
+#include "drawable/xml_draw_stream_imp.h"
+#include "engine/xml_drawer.h"
+
+void ElementHandler_drawable::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
+    std::string& cursorType = drawer.owner->cursorType;
+    cursorType.clear();
+    for (const Attribute attribute : attributes) {
+        if (attribute.is("cursor")) cursorType = attribute.verbatimText();
+    }
+}
+
+HandlerPtr ElementHandler_drawable::createChild(XmlDrawer&, const char*) { return nullptr; }

@@ -1,0 +1,153 @@
+// The only file that talks to libxml2.
+#include "engine/xml_drawer.h"
+
+#include <libxml/parserInternals.h>
+
+#include <cstring>
+
+#include "drawable/xml_draw_stream_imp.h"
+#include "engine/handlers/root.h"
+#include "host/zo_gi.h"
+
+namespace {
+
+XmlDrawer& drawerOf(void* userData) { return *static_cast<XmlDrawer*>(userData); }
+
+// No exception may unwind through the parser's C frames: a failing handler
+// (memory exhausted, typically) ends the pass as malformed XML would.
+template <class Step>
+void guarded(void* userData, Step step) {
+    XmlDrawer& drawer = drawerOf(userData);
+    if (drawer.abandoned()) return;
+    try {
+        step(drawer);
+    } catch (...) {
+        drawer.abandon();
+    }
+}
+
+void onStartElement(void* userData, const xmlChar* localName, const xmlChar*, const xmlChar*, int,
+                    const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    guarded(userData, [&](XmlDrawer& drawer) {
+        drawer.handleStart(reinterpret_cast<const char*>(localName), attributeCount, attributes);
+    });
+}
+
+void onEndElement(void* userData, const xmlChar*, const xmlChar*, const xmlChar*) {
+    guarded(userData, [](XmlDrawer& drawer) { drawer.handleEnd(); });
+}
+
+void onCharacters(void* userData, const xmlChar* bytes, int count) {
+    guarded(userData, [&](XmlDrawer& drawer) {
+        drawer.handleCharacters(reinterpret_cast<const char*>(bytes), count);
+    });
+}
+
+}  // namespace
+
+XmlDrawer::XmlDrawer(ZoGiXmlDrawStreamImp* passOwner, ZoGiCommonDraw* context)
+    : owner(passOwner), drawContext(context) {
+    std::memset(&saxHandler, 0, sizeof saxHandler);
+    saxHandler.initialized = XML_SAX2_MAGIC;
+    saxHandler.startElementNs = onStartElement;
+    saxHandler.endElementNs = onEndElement;
+    saxHandler.characters = onCharacters;
+}
+
+XmlDrawer::~XmlDrawer() { releaseHandlers(); }
+
+void XmlDrawer::releaseHandlers() {
+    // Innermost first, as the elements would have closed.
+    while (!handlerStack.empty()) handlerStack.pop_back();
+}
+
+int XmlDrawer::run() { return runWithRoot(make<ElementHandler_root>()); }
+
+int XmlDrawer::runWithRoot(HandlerPtr root) {
+    markerStack.clear();
+    markerStack.push_back(0);
+    releaseHandlers();
+    handlerStack.push_back(std::move(root));
+    ignoreDepth = 0;
+    abandoned_ = false;
+
+    const std::string& text = owner->xmlText;
+    if (text.empty()) return 0;  // the parser would make no callback either
+
+    // What xmlSAXUserParseMemory does, with the parser context kept at hand
+    // so that a failing callback can stop it: same context, same options
+    // (none), same SAX record and user data.
+    parser_ = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
+    if (parser_ == nullptr) return -1;
+    xmlSAXHandlerPtr defaultSax = parser_->sax;
+    parser_->sax = &saxHandler;
+    parser_->userData = this;
+
+    xmlParseDocument(parser_);
+
+    int result = 0;
+    if (!parser_->wellFormed) result = parser_->errNo != 0 ? parser_->errNo : -1;
+    parser_->sax = defaultSax;
+    parser_->userData = parser_;
+    if (parser_->myDoc != nullptr) {
+        xmlFreeDoc(parser_->myDoc);
+        parser_->myDoc = nullptr;
+    }
+    xmlFreeParserCtxt(parser_);
+    parser_ = nullptr;
+    return result;
+}
+
+void XmlDrawer::abandon() {
+    abandoned_ = true;
+    if (parser_ != nullptr) xmlStopParser(parser_);
+    releaseHandlers();
+}
+
+void XmlDrawer::handleStart(const char* localName, std::int32_t attributeCount,
+                            const unsigned char** attributes) {
+    if (ignoreDepth > 0) {
+        ++ignoreDepth;
+        return;
+    }
+    HandlerPtr child = handlerStack.back()->createChild(*this, localName);
+    if (!child) {
+        ignoreDepth = 1;  // this element and all its content are skipped
+        return;
+    }
+    // onStart runs while the parent is still on top.
+    child->onStart(*this, AttributeList(attributeCount, attributes));
+    handlerStack.push_back(std::move(child));
+}
+
+void XmlDrawer::handleEnd() {
+    if (ignoreDepth > 0) {
+        --ignoreDepth;
+        return;
+    }
+    if (handlerStack.size() < 2) return;  // the root never ends
+    handlerStack.back()->onEnd(*this);
+    HandlerPtr child = std::move(handlerStack.back());
+    handlerStack.pop_back();
+    handlerStack.back()->onChildEnd(*this, *child);
+    // child is destroyed here, after its parent has seen it.
+}
+
+void XmlDrawer::handleCharacters(const char* bytes, std::int32_t count) {
+    if (ignoreDepth > 0) return;
+    handlerStack.back()->onCharacters(*this, bytes, count);
+}
+
+ZoGiGeometrySink* XmlDrawer::currentGeometry() const {
+    if (drawContext == nullptr) return nullptr;
+    const ZoRxClass* cls = drawContext->isA();
+    if (cls == nullptr) return nullptr;
+    if (cls->isDerivedFrom(ZoGiWorldDraw::desc())) return static_cast<ZoGiWorldDraw*>(drawContext)->geometrySink();
+    if (cls->isDerivedFrom(ZoGiViewportDraw::desc()))
+        return static_cast<ZoGiViewportDraw*>(drawContext)->geometrySink();
+    return nullptr;
+}
+
+ZoGiEntityTraits* XmlDrawer::currentTraits() const {
+    return drawContext != nullptr ? drawContext->currentTraits() : nullptr;
+}

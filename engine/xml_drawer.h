@@ -1,0 +1,67 @@
+// One drawing pass: libxml2 streams the owner's text through three callbacks
+// and the drawer dispatches them to a stack of element handlers.
+#pragma once
+
+#include <libxml/parser.h>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/element_handler.h"
+
+class ZoGiXmlDrawStreamImp;
+class ZoGiCommonDraw;
+class ZoGiEntityTraits;
+class ZoGiGeometrySink;
+
+class XmlDrawer {
+public:
+    XmlDrawer(ZoGiXmlDrawStreamImp* owner, ZoGiCommonDraw* drawContext);
+    XmlDrawer(const XmlDrawer&) = delete;
+    XmlDrawer& operator=(const XmlDrawer&) = delete;
+    // Releases every handler still open, without calling anything on them.
+    virtual ~XmlDrawer();
+
+    // Parses the owner's text from the document root; returns the parser's
+    // result (0 for a well-formed document), which nobody needs.
+    int run();
+    // The same with another handler standing for the level above the
+    // document element.
+    int runWithRoot(HandlerPtr root);
+
+    void handleStart(const char* localName, std::int32_t attributeCount, const unsigned char** attributes);
+    void handleEnd();
+    void handleCharacters(const char* bytes, std::int32_t count);
+
+    // The geometry sink of the draw context, or null when the context is
+    // neither a world nor a viewport draw.
+    ZoGiGeometrySink* currentGeometry() const;
+    ZoGiEntityTraits* currentTraits() const;
+
+    // Creates a handler for this pass.
+    template <class Handler, class... Args>
+    HandlerPtr make(Args&&... args) {
+        return std::make_shared<Handler>(std::forward<Args>(args)...);
+    }
+
+    ZoGiXmlDrawStreamImp* owner;
+    ZoGiCommonDraw* drawContext;
+    xmlSAXHandler saxHandler;
+    std::int64_t nextMarker = 1;
+    std::vector<std::int64_t> markerStack;
+    std::vector<HandlerPtr> handlerStack;
+    std::int32_t ignoreDepth = 0;
+
+    // Ends the pass as malformed XML would: the parser stops, open handlers
+    // are released without onEnd. Called when a callback fails.
+    void abandon();
+    bool abandoned() const { return abandoned_; }
+
+private:
+    void releaseHandlers();
+
+    xmlParserCtxtPtr parser_ = nullptr;
+    bool abandoned_ = false;
+};
