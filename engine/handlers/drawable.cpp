@@ -1,6 +1,7 @@
 #include "engine/handlers/drawable.h"
 
 #include "drawable/xml_draw_stream_imp.h"
+#include "engine/handlers/graphics.h"
 #include "engine/xml_drawer.h"
 
 void ElementHandler_drawable::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
@@ -11,4 +12,7 @@ void ElementHandler_drawable::onStart(XmlDrawer& drawer, const AttributeList& at
     }
 }
 
-HandlerPtr ElementHandler_drawable::createChild(XmlDrawer&, const char*) { return nullptr; }
+HandlerPtr ElementHandler_drawable::createChild(XmlDrawer& drawer, const char* localName) {
+    if (std::strcmp(localName, "graphics") == 0) return drawer.make<ElementHandler_graphics>();
+    return nullptr;
+}

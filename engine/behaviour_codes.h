@@ -1,0 +1,25 @@
+// The "type" keywords of the transform elements and the host behaviour codes
+// they select. Each element has its own table: the same word has different
+// codes in different elements.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct BehaviourKeyword {
+    const char* keyword;
+    std::int32_t code;
+};
+
+struct BehaviourTable {
+    const BehaviourKeyword* entries;
+    std::size_t count;
+};
+
+extern const BehaviourTable positionBehaviour;     // "positionTransform"
+extern const BehaviourTable scaleBehaviour;        // "scaleTransform"
+extern const BehaviourTable orientationBehaviour;  // "rotateTransform"
+
+// The code of the first keyword, in table order, equal to the span; false
+// when none is (code untouched).
+bool lookUpBehaviour(const BehaviourTable& table, const char* text, std::int32_t length, std::int32_t& code);

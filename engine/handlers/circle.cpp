@@ -1,0 +1,21 @@
+#include "engine/handlers/circle.h"
+
+#include "engine/value_parsers.h"
+#include "engine/xml_drawer.h"
+#include "host/zo_gi.h"
+
+void ElementHandler_circle::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
+    ZoGePoint3d centre(0.0, 0.0, 0.0);
+    double radius = 1.0;  // never drawn: drawing needs a radius that was read
+    ZoGeVector3d normal(0.0, 0.0, 1.0);
+    bool centreRead = false, radiusRead = false;
+    for (const Attribute attribute : attributes) {
+        if (attribute.is("center"))
+            centreRead = parsePoint(centre, attribute.valueBegin, attribute.length()) || centreRead;
+        else if (attribute.is("radius"))
+            radiusRead = parseDouble(radius, attribute.valueBegin, attribute.length()) || radiusRead;
+        else if (attribute.is("normal"))
+            parsePoint(normal, attribute.valueBegin, attribute.length());  // unreadable: stays (0, 0, 1)
+    }
+    if (centreRead && radiusRead) drawer.currentGeometry()->drawCircle(centre, radius, normal);
+}

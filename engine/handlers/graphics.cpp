@@ -1,0 +1,103 @@
+#include "engine/handlers/graphics.h"
+
+#include "drawable/xml_draw_stream_imp.h"
+#include "engine/handlers/circle.h"
+#include "engine/handlers/line.h"
+#include "engine/handlers/polyline.h"
+#include "engine/handlers/position_transform.h"
+#include "engine/handlers/rotate_transform.h"
+#include "engine/handlers/scale_transform.h"
+#include "engine/handlers/transform.h"
+#include "engine/handlers/vertices.h"
+#include "engine/line_type_table.h"
+#include "engine/value_parsers.h"
+#include "engine/xml_drawer.h"
+#include "host/zo_gi.h"
+
+namespace {
+// Line types live on drawable traits only.
+ZoGiDrawableTraits* asDrawableTraits(ZoGiEntityTraits* traits) {
+    if (traits == nullptr) return nullptr;
+    const ZoRxClass* cls = traits->isA();
+    if (cls == nullptr || !cls->isDerivedFrom(ZoGiDrawableTraits::desc())) return nullptr;
+    return static_cast<ZoGiDrawableTraits*>(traits);
+}
+}  // namespace
+
+ElementHandler_graphics::ElementHandler_graphics() { ensureLineTypeTable(); }
+
+ElementHandler_graphics::~ElementHandler_graphics() = default;
+
+bool ElementHandler_graphics::firstChange(SavedFlag flag) {
+    const bool first = (savedFlags & flag) == 0;
+    savedFlags |= flag;
+    return first;
+}
+
+void ElementHandler_graphics::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
+    ZoGiEntityTraits* traits = drawer.currentTraits();
+    for (const Attribute attribute : attributes) {
+        if (attribute.is("color")) {
+            ZoCmEntityColor color;
+            if (!traits || !parseColor(color, attribute.valueBegin, attribute.length())) continue;
+            if (firstChange(kSavedColor)) savedColor = traits->currentColor();
+            traits->applyColor(color);
+        } else if (attribute.is("id")) {
+            if (!traits) continue;
+            savedFlags |= kSavedMarker;
+            const std::int64_t marker = drawer.nextMarker;
+            traits->applyMarker(marker);
+            drawer.markerStack.push_back(marker);
+            ++markersPushed;
+            drawer.owner->idNames[marker] = attribute.verbatimText();
+            ++drawer.nextMarker;
+        } else if (attribute.is("linetype")) {
+            ZoGiDrawableTraits* drawableTraits = asDrawableTraits(drawer.currentTraits());
+            if (!drawableTraits) continue;
+            if (firstChange(kSavedLineType)) savedLineType = drawableTraits->currentLineType();
+            drawableTraits->applyLineType(lineTypeCode(attribute.valueBegin, attribute.length()));
+        } else if (attribute.is("lineweight")) {
+            std::int32_t weight = 0;
+            if (!traits || !parseInt(weight, attribute.valueBegin, attribute.length())) continue;
+            if (firstChange(kSavedLineWeight)) savedLineWeight = traits->currentLineWeight();
+            traits->applyLineWeight(weight);
+        } else if (attribute.is("filled")) {
+            if (!traits) continue;
+            if (firstChange(kSavedFill)) savedFill = traits->currentFill();
+            traits->applyFill(isTrue(attribute.valueBegin, attribute.length()) ? 1 : 2);
+        }
+    }
+}
+
+// Undoes onStart, always in this order, whatever the order of the attributes.
+void ElementHandler_graphics::onEnd(XmlDrawer& drawer) {
+    ZoGiEntityTraits* traits = drawer.currentTraits();
+    if (!traits) return;
+    if (savedFlags & kSavedColor) traits->applyColor(savedColor);
+    if (savedFlags & kSavedMarker) {
+        std::vector<std::int64_t>& markers = drawer.markerStack;
+        for (std::int32_t i = 0; i < markersPushed && !markers.empty(); ++i) markers.pop_back();
+        // Marker 0 stays at the bottom, so leaving the outermost element applies it.
+        if (!markers.empty()) drawer.currentTraits()->applyMarker(markers.back());
+    }
+    if (savedFlags & kSavedLineType) {
+        if (ZoGiDrawableTraits* drawableTraits = asDrawableTraits(drawer.currentTraits()))
+            drawableTraits->applyLineType(savedLineType);
+    }
+    if (savedFlags & kSavedLineWeight) traits->applyLineWeight(savedLineWeight);
+    if (savedFlags & kSavedFill) traits->applyFill(savedFill);
+}
+
+HandlerPtr ElementHandler_graphics::createChild(XmlDrawer& drawer, const char* name) {
+    if (std::strcmp(name, "line") == 0) return drawer.make<ElementHandler_line>();
+    if (std::strcmp(name, "polyline") == 0) return drawer.make<ElementHandler_polyline>();
+    // Accepted and read, but nothing is drawn for it here.
+    if (std::strcmp(name, "vertices") == 0) return drawer.make<ElementHandler_vertices>();
+    if (std::strcmp(name, "circle") == 0) return drawer.make<ElementHandler_circle>();
+    if (std::strcmp(name, "transform") == 0) return drawer.make<ElementHandler_transform>();
+    if (std::strcmp(name, "positionTransform") == 0) return drawer.make<ElementHandler_positionTransform>();
+    if (std::strcmp(name, "scaleTransform") == 0) return drawer.make<ElementHandler_scaleTransform>();
+    if (std::strcmp(name, "rotateTransform") == 0) return drawer.make<ElementHandler_rotateTransform>();
+    if (std::strcmp(name, "graphics") == 0) return drawer.make<ElementHandler_graphics>();
+    return nullptr;
+}

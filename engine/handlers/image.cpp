@@ -1,0 +1,120 @@
+#include "engine/handlers/image.h"
+
+#include "engine/value_parsers.h"
+#include "engine/xml_drawer.h"
+#include "image/image_decoder.h"
+
+namespace {
+// The decoder's own limits: no side above 1,000,000 pixels and fewer than
+// 2^29 pixels in all. Announcements beyond them draw nothing and, above all,
+// allocate nothing: a small document must not make the host allocate gigabytes.
+constexpr std::int64_t kMaxSide = 1000000;
+constexpr std::int64_t kMaxPixels = std::int64_t{1} << 29;
+
+// What a pixel starts as before decoding: blue, green, red 0, alpha 255.
+constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
+// What pads a widened row: fully transparent.
+constexpr std::uint32_t kTransparent = 0u;
+// 3D views take images whose width is a multiple of this.
+constexpr std::int32_t kThreeDimensionalRowMultiple = 8;
+
+// Behaviour codes of "World", "Screen" and "Screen" in the position,
+// orientation and scale tables, and the host's image mode.
+constexpr std::int32_t kPositionWorld = 0;
+constexpr std::int32_t kOrientationScreen = 1;
+constexpr std::int32_t kScaleScreen = 2;
+constexpr std::int32_t kImageMode = 2;
+}  // namespace
+
+ElementHandler_image::~ElementHandler_image() = default;
+
+void ElementHandler_image::onStart(XmlDrawer&, const AttributeList& attributes) {
+    std::int32_t width = 0, height = 0;
+    bool positionRead = false, widthRead = false, heightRead = false, uRead = false, vRead = false;
+    for (const Attribute attribute : attributes) {
+        const char* value = attribute.valueBegin;
+        const std::int32_t length = attribute.length();
+        if (attribute.is("position")) {
+            positionRead = parsePoint(position, value, length) || positionRead;
+        } else if (attribute.is("srcWidth")) {
+            std::int32_t n = 0;
+            if (parseInt(n, value, length)) {
+                width = n;
+                widthRead = n > 0;
+            }
+        } else if (attribute.is("srcHeight")) {
+            std::int32_t n = 0;
+            if (parseInt(n, value, length)) {
+                height = n;
+                heightRead = n > 0;
+            }
+        } else if (attribute.is("uDir")) {
+            uRead = parsePoint(uDir, value, length) || uRead;
+        } else if (attribute.is("vDir")) {
+            vRead = parsePoint(vDir, value, length) || vRead;
+        } else if (attribute.is("xOffset")) {
+            parseDouble(xOffset, value, length);  // unreadable: stays 0
+        } else if (attribute.is("yOffset")) {
+            parseDouble(yOffset, value, length);
+        }
+    }
+    if (!(positionRead && widthRead && heightRead && uRead && vRead)) return;
+    if (width > kMaxSide || height > kMaxSide || std::int64_t{width} * height >= kMaxPixels) return;
+    ready = true;
+    image.set(nullptr, width, height);
+}
+
+void ElementHandler_image::onCharacters(XmlDrawer&, const char* bytes, std::int32_t count) {
+    if (!ready) return;
+    receivedText_ = true;
+    // Four characters make at most three bytes; a pending partial group may
+    // complete one more, and the decoder may start the next partial byte.
+    const std::size_t before = pngData_.size();
+    pngData_.resize(before + static_cast<std::size_t>(count) / 4 * 3 + 4);
+    const std::size_t written =
+        decodeBlock(bytes, static_cast<std::size_t>(count), pngData_.data() + before, base64State_);
+    pngData_.resize(before + written);
+}
+
+void ElementHandler_image::onEnd(XmlDrawer& drawer) {
+    // No text at all draws nothing; any text, white space included, is decoded.
+    if (!ready || !receivedText_) return;
+
+    const std::int32_t width = image.width(), height = image.height();
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kOpaqueBlack);
+
+    std::unique_ptr<ImageDecoder> decoder =
+        createImageDecoder(ImageSource(std::move(pngData_)), width, height);
+    if (decoder) {
+        decoder->decode(reinterpret_cast<unsigned char*>(pixels.data()));
+        // A wrong size or an oversized side draws nothing; damaged data keeps
+        // the rows decoded before the damage.
+        if (decoder->status() != 0) return;
+    }
+    // Not PNG data: the opaque black image is drawn as it is.
+
+    if (DidazOD::is3DView() && width % kThreeDimensionalRowMultiple != 0) widenRowsForThreeDimensionalView();
+    image.set(pixels.data(), image.width(), image.height());
+
+    const ZoGePoint3d origin(-xOffset / 100.0, yOffset / 100.0, 0.0);
+    const ZoGeVector3d left(-1.0, 0.0, 0.0), down(0.0, -1.0, 0.0);
+    drawer.currentGeometry()->pushPositionTransform(kPositionWorld, position);
+    drawer.currentGeometry()->pushOrientationTransform(kOrientationScreen);
+    drawer.currentGeometry()->pushScaleTransform2d(kScaleScreen, image.width(), image.height());
+    drawer.currentGeometry()->drawImage(image, origin, left, down, kImageMode);
+    drawer.currentGeometry()->popTransform();
+    drawer.currentGeometry()->popTransform();
+    drawer.currentGeometry()->popTransform();
+}
+
+void ElementHandler_image::widenRowsForThreeDimensionalView() {
+    const std::size_t width = static_cast<std::size_t>(image.width());
+    const std::size_t height = static_cast<std::size_t>(image.height());
+    const std::size_t widened = (width + kThreeDimensionalRowMultiple - 1) / kThreeDimensionalRowMultiple *
+                                kThreeDimensionalRowMultiple;
+    std::vector<std::uint32_t> rows(widened * height, kTransparent);
+    for (std::size_t y = 0; y < height; ++y)
+        std::copy(pixels.begin() + y * width, pixels.begin() + (y + 1) * width, rows.begin() + y * widened);
+    pixels.swap(rows);
+    image.set(pixels.data(), static_cast<std::int32_t>(widened), image.height());
+}

@@ -1,0 +1,17 @@
+#include "engine/handlers/line.h"
+
+#include "engine/value_parsers.h"
+#include "engine/xml_drawer.h"
+#include "host/zo_gi.h"
+
+void ElementHandler_line::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
+    ZoGePoint3d ends[2];  // start, end: one contiguous array for the host
+    bool startRead = false, endRead = false;
+    for (const Attribute attribute : attributes) {
+        if (attribute.is("start"))
+            startRead = parsePoint(ends[0], attribute.valueBegin, attribute.length()) || startRead;
+        else if (attribute.is("end"))
+            endRead = parsePoint(ends[1], attribute.valueBegin, attribute.length()) || endRead;
+    }
+    if (startRead && endRead) drawer.currentGeometry()->drawPolyline(2, ends, nullptr, -1);
+}

@@ -1,0 +1,37 @@
+#include "engine/behaviour_codes.h"
+#include "engine/handlers/position_transform.h"
+#include "engine/handlers/scale_transform.h"
+#include "engine/value_parsers.h"
+#include "engine/xml_drawer.h"
+#include "host/zo_gi.h"
+
+namespace {
+// Reads "type" from table and the point attribute valueName; true when both read.
+bool readTypeAndValue(const AttributeList& attributes, const BehaviourTable& table, const char* valueName,
+                      std::int32_t& code, ZoGePoint3d& value) {
+    bool typeRead = false, valueRead = false;
+    for (const Attribute attribute : attributes) {
+        if (attribute.is("type"))
+            typeRead = lookUpBehaviour(table, attribute.valueBegin, attribute.length(), code) || typeRead;
+        else if (attribute.is(valueName))
+            valueRead = parsePoint(value, attribute.valueBegin, attribute.length()) || valueRead;
+    }
+    return typeRead && valueRead;
+}
+}  // namespace
+
+void ElementHandler_positionTransform::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
+    std::int32_t code = 0;
+    ZoGePoint3d offset(0.0, 0.0, 0.0);
+    if (!readTypeAndValue(attributes, positionBehaviour, "offset", code, offset)) return;
+    pushCount = 1;
+    drawer.currentGeometry()->pushPositionTransform(code, offset);
+}
+
+void ElementHandler_scaleTransform::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
+    std::int32_t code = 0;
+    ZoGePoint3d extents(0.0, 0.0, 0.0);
+    if (!readTypeAndValue(attributes, scaleBehaviour, "extents", code, extents)) return;
+    pushCount = 1;
+    drawer.currentGeometry()->pushScaleTransform(code, extents);
+}

@@ -1,0 +1,15 @@
+#include "engine/handlers/pushed_transform.h"
+
+#include "engine/handlers/graphics.h"
+#include "engine/xml_drawer.h"
+#include "host/zo_gi.h"
+
+void PushedTransformHandler::onEnd(XmlDrawer& drawer) {
+    // The sink is fetched anew for every pop.
+    for (; pushCount > 0; --pushCount) drawer.currentGeometry()->popTransform();
+}
+
+HandlerPtr PushedTransformHandler::createChild(XmlDrawer& drawer, const char* localName) {
+    if (pushCount > 0 && std::strcmp(localName, "graphics") == 0) return drawer.make<ElementHandler_graphics>();
+    return nullptr;
+}

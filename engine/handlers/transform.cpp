@@ -1,0 +1,28 @@
+#include "engine/handlers/transform.h"
+
+#include "engine/handlers/graphics.h"
+#include "engine/handlers/matrix3d.h"
+#include "engine/xml_drawer.h"
+#include "host/zo_gi.h"
+
+void ElementHandler_transform::onEnd(XmlDrawer& drawer) {
+    for (; pushCount > 0; --pushCount) drawer.currentGeometry()->popTransform();
+}
+
+HandlerPtr ElementHandler_transform::createChild(XmlDrawer& drawer, const char* localName) {
+    if (std::strcmp(localName, "matrix") == 0) return drawer.make<ElementHandler_matrix3d>();
+    // Content is never drawn under a matrix that was meant but not applied.
+    if (std::strcmp(localName, "graphics") == 0 && applied) return drawer.make<ElementHandler_graphics>();
+    return nullptr;
+}
+
+void ElementHandler_transform::onChildEnd(XmlDrawer& drawer, ElementHandler& child) {
+    auto* matrixChild = dynamic_cast<ElementHandler_matrix3d*>(&child);
+    if (matrixChild == nullptr) return;
+    applied = matrixChild->isComplete();
+    if (!applied) return;
+    ZoGeMatrix3d matrix;
+    matrix.setCoordSystem(matrixChild->origin, matrixChild->xAxis, matrixChild->yAxis, matrixChild->zAxis);
+    drawer.currentGeometry()->pushMatrixTransform(matrix);
+    ++pushCount;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "engine/handlers/point_text.h"
+
+// "vertex": one point of a polyline, written as the element's text.
+class ElementHandler_vertex : public PointTextHandler {};

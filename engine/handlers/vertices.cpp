@@ -1,0 +1,17 @@
+#include "engine/handlers/vertices.h"
+
+#include "engine/handlers/vertex.h"
+#include "engine/xml_drawer.h"
+
+ElementHandler_vertices::~ElementHandler_vertices() = default;
+
+HandlerPtr ElementHandler_vertices::createChild(XmlDrawer& drawer, const char* localName) {
+    if (std::strcmp(localName, "vertex") == 0) return drawer.make<ElementHandler_vertex>();
+    return nullptr;
+}
+
+void ElementHandler_vertices::onChildEnd(XmlDrawer&, ElementHandler& child) {
+    auto* vertex = dynamic_cast<ElementHandler_vertex*>(&child);
+    // A vertex that did not read is left out; its neighbours still join up.
+    if (vertex != nullptr && vertex->parsed()) points_.push_back(vertex->point());
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/element_handler.h"
+#include "host/zo_ge.h"
+
+// "vertices": collects the points of its "vertex" children, in document
+// order, into one contiguous array that the host reads by pointer.
+class ElementHandler_vertices : public ElementHandler {
+public:
+    ~ElementHandler_vertices() override;
+
+    HandlerPtr createChild(XmlDrawer& drawer, const char* localName) override;
+    void onChildEnd(XmlDrawer& drawer, ElementHandler& child) override;
+
+    const std::vector<ZoGePoint3d>& points() const { return points_; }
+
+private:
+    std::vector<ZoGePoint3d> points_;
+};

@@ -1,0 +1,54 @@
+#include "engine/line_type_table.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace {
+
+struct LineTypeEntry {
+    const char* name;
+    std::int32_t code;
+};
+
+// The host's line-type codes; the last one is 32, not 17.
+const LineTypeEntry kLineTypes[] = {
+    {"LineTypeSolid", 0},
+    {"Dashed", 1},
+    {"Dotted", 2},
+    {"Dash_Dot", 3},
+    {"Short_Dash", 4},
+    {"Medium_Dash", 5},
+    {"Long_Dash", 6},
+    {"Short_Dash_X2", 7},
+    {"Medium_Dash_X2", 8},
+    {"Long_Dash_X2", 9},
+    {"Medium_Long_Dash", 10},
+    {"Medium_Dash_Short_Dash_Short_Dash", 11},
+    {"Long_Dash_Short_Dash", 12},
+    {"Long_Dash_Dot_Dot", 13},
+    {"Long_Dash_Dot", 14},
+    {"Medium_Dash_Dot_Short_Dash_Dot", 15},
+    {"Sparse_Dot", 16},
+    {"Solid_6_Pixels_Blank_6_Pixels", 32},
+};
+
+// Constructed empty when the library loads, filled once, read afterwards.
+// std::less<> lets a lookup compare a span without building a string.
+std::map<std::string, std::int32_t, std::less<>> lineTypeTable;
+std::once_flag lineTypeTableFilled;
+
+}  // namespace
+
+void ensureLineTypeTable() {
+    std::call_once(lineTypeTableFilled, [] {
+        for (const LineTypeEntry& entry : kLineTypes) lineTypeTable.emplace(entry.name, entry.code);
+    });
+}
+
+std::int32_t lineTypeCode(const char* name, std::int32_t length) {
+    ensureLineTypeTable();
+    const std::string_view key = length < 0 ? std::string_view(name) : std::string_view(name, static_cast<std::size_t>(length));
+    auto it = lineTypeTable.find(key);
+    return it == lineTypeTable.end() ? 0 : it->second;
+}

@@ -1,0 +1,28 @@
+// Readers for the value syntaxes of drawing documents: points, colours,
+// numbers and integers, plus the shared boolean and keyword rules.
+//
+// A value is a span: a pointer and a 32-bit length. A length of 0 or more
+// means exactly that many bytes (no terminating zero after them); a negative
+// length means the text is zero-terminated. Each parser returns true when the
+// text was read and writes its target only then. Results are exactly what the
+// C library's sscanf gives with the formats "%lf,%lf,%lf", "#%x" then "0x%x",
+// "%lf" and "%d" in the process's current C locale.
+#pragma once
+
+#include <cstdint>
+
+class ZoGePoint3d;
+class ZoGeVector3d;
+class ZoCmEntityColor;
+
+bool parsePoint(ZoGePoint3d& target, const char* text, std::int32_t length);
+bool parsePoint(ZoGeVector3d& target, const char* text, std::int32_t length);
+bool parseColor(ZoCmEntityColor& target, const char* text, std::int32_t length);
+bool parseDouble(double& target, const char* text, std::int32_t length);
+bool parseInt(std::int32_t& target, const char* text, std::int32_t length);
+
+// True exactly when the span is the four bytes "true".
+bool isTrue(const char* text, std::int32_t length);
+
+// True when the span equals keyword (same length, same bytes).
+bool matchesKeyword(const char* text, std::int32_t length, const char* keyword);

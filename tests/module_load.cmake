@@ -1,0 +1,6 @@
+# Loading the shared library registers the class; unloading removes it.
+add_executable(module_load_test ${CMAKE_CURRENT_SOURCE_DIR}/module_load/module_load_test.cpp)
+target_link_libraries(module_load_test PRIVATE zohost GTest::gtest_main ${CMAKE_DL_LIBS})
+target_compile_definitions(module_load_test PRIVATE ZODRAW_LIBRARY_PATH="$<TARGET_FILE:ZoDrawStream>")
+add_dependencies(module_load_test ZoDrawStream)
+gtest_discover_tests(module_load_test DISCOVERY_MODE PRE_TEST)

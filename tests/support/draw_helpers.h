@@ -1,0 +1,31 @@
+// Drawing a document on the recording host, for tests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "drawable/ZoGiXmlDrawStream.h"
+#include "host/recording/recording_host.h"
+
+namespace zotest {
+
+// The host calls of one draw of document, one line each.
+std::vector<std::string> drawLines(const std::string& document, zorecord::RecordingOptions options = {});
+
+// The whole `zodraw trace` text of one draw of document.
+std::string traceText(const std::string& document, zorecord::RecordingOptions options = {});
+
+// Wraps body in <drawable><graphics>...</graphics></drawable>.
+std::string inGraphics(const std::string& body);
+
+// Sets the answer of DidazOD::is3DView() for the lifetime of the object.
+class ThreeDimensionalView {
+public:
+    explicit ThreeDimensionalView(bool on);
+    ~ThreeDimensionalView();
+
+private:
+    bool previous_;
+};
+
+}  // namespace zotest
