@@ -139,8 +139,8 @@ TEST(Drawable, WorldDrawReportsSuccessWhateverTheText) {
 TEST(Drawable, CopiesShareOneImplementation) {
     auto source = std::make_unique<ZoGiXmlDrawStream>();
     source->setXmlString(kTwoIds);
-    source->setCursorType("c");
     drawOnce(*source);
+    source->setCursorType("c");
 
     ZoGiXmlDrawStream copy(*source);
     EXPECT_EQ(copy.xmlString(), source->xmlString());  // the very same text
