@@ -2,6 +2,7 @@
 
 #include "drawable/xml_draw_stream_imp.h"
 #include "engine/handlers/circle.h"
+#include "engine/handlers/image.h"
 #include "engine/handlers/line.h"
 #include "engine/handlers/polyline.h"
 #include "engine/handlers/position_transform.h"
@@ -94,6 +95,7 @@ HandlerPtr ElementHandler_graphics::createChild(XmlDrawer& drawer, const char* n
     // Accepted and read, but nothing is drawn for it here.
     if (std::strcmp(name, "vertices") == 0) return drawer.make<ElementHandler_vertices>();
     if (std::strcmp(name, "circle") == 0) return drawer.make<ElementHandler_circle>();
+    if (std::strcmp(name, "image") == 0) return drawer.make<ElementHandler_image>();
     if (std::strcmp(name, "transform") == 0) return drawer.make<ElementHandler_transform>();
     if (std::strcmp(name, "positionTransform") == 0) return drawer.make<ElementHandler_positionTransform>();
     if (std::strcmp(name, "scaleTransform") == 0) return drawer.make<ElementHandler_scaleTransform>();

@@ -5,11 +5,6 @@
 #include "image/image_decoder.h"
 
 namespace {
-// The decoder's own limits: no side above 1,000,000 pixels and fewer than
-// 2^29 pixels in all. Announcements beyond them draw nothing and, above all,
-// allocate nothing: a small document must not make the host allocate gigabytes.
-constexpr std::int64_t kMaxSide = 1000000;
-constexpr std::int64_t kMaxPixels = std::int64_t{1} << 29;
 
 // What a pixel starts as before decoding: blue, green, red 0, alpha 255.
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
@@ -59,7 +54,12 @@ void ElementHandler_image::onStart(XmlDrawer&, const AttributeList& attributes) 
         }
     }
     if (!(positionRead && widthRead && heightRead && uRead && vRead)) return;
-    if (width > kMaxSide || height > kMaxSide || std::int64_t{width} * height >= kMaxPixels) return;
+    // Sizes beyond the decoder's own limits draw nothing and, above all,
+    // allocate nothing: a small document must not make the host allocate
+    // gigabytes.
+    if (static_cast<std::uint32_t>(width) > kMaxImageSide || static_cast<std::uint32_t>(height) > kMaxImageSide ||
+        std::uint64_t(width) * std::uint64_t(height) >= kMaxImagePixels)
+        return;
     ready = true;
     image.set(nullptr, width, height);
 }
@@ -89,7 +89,7 @@ void ElementHandler_image::onEnd(XmlDrawer& drawer) {
         decoder->decode(reinterpret_cast<unsigned char*>(pixels.data()));
         // A wrong size or an oversized side draws nothing; damaged data keeps
         // the rows decoded before the damage.
-        if (decoder->status() != 0) return;
+        if (decoder->status != kImageStatusOk) return;
     }
     // Not PNG data: the opaque black image is drawn as it is.
 
