@@ -1,0 +1,53 @@
+#include "image/image_decoder.h"
+
+#include <cstring>
+#include <new>
+
+#include "image/png_image_decoder.h"
+
+namespace {
+
+// Shorter sources are never taken for an image file.
+constexpr std::size_t kMinimumSourceBytes = 14;
+
+constexpr unsigned char kPngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+
+}  // namespace
+
+void ImageDecoder::setSource(ImageSource&& newSource, bool complete) {
+    if (failed) return;
+    source = std::move(newSource);
+    sourceComplete = complete;
+}
+
+ImageSize ImageDecoder::size() const { return ImageSize{width, height}; }
+
+ImageSize& ImageDecoder::sizeInto(ImageSize& result) const {
+    result = size();
+    return result;
+}
+
+bool ImageDecoder::setSize(std::uint32_t newWidth, std::uint32_t newHeight) {
+    if (std::uint64_t(newWidth) * newHeight >= kMaxImagePixels) return fail();
+    width = newWidth;
+    height = newHeight;
+    sizeKnown = true;
+    return true;
+}
+
+std::int32_t ImageDecoder::frameCount() const { return 1; }
+
+bool ImageDecoder::fail() {
+    failed = true;
+    return false;
+}
+
+std::unique_ptr<ImageDecoder> createImageDecoder(ImageSource&& source, std::int32_t expectedWidth,
+                                                 std::int32_t expectedHeight) {
+    if (source.count() < kMinimumSourceBytes) return nullptr;
+    if (std::memcmp(source.data(), kPngSignature, sizeof kPngSignature) != 0) return nullptr;
+    // Called from the XML parser's callbacks: no exception may leave.
+    std::unique_ptr<ImageDecoder> decoder(new (std::nothrow) PNGImageDecoder(expectedWidth, expectedHeight));
+    if (decoder) decoder->setSource(std::move(source), true);
+    return decoder;
+}

@@ -1,0 +1,91 @@
+// Decoding of encoded image files into 32-bit pixels: blue, green, red and
+// alpha bytes in that order in memory, rows from the top down.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+// The encoded bytes of one image file; a decoder that receives it owns it.
+class ImageSource {
+public:
+    ImageSource() = default;
+    explicit ImageSource(std::vector<unsigned char> data) : bytes(std::move(data)) {}
+    ImageSource(const unsigned char* data, std::size_t count) : bytes(data, data + count) {}
+
+    const unsigned char* data() const { return bytes.data(); }
+    unsigned char* data() { return bytes.data(); }
+    std::size_t count() const { return bytes.size(); }
+
+    std::vector<unsigned char> bytes;
+};
+
+struct ImageSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// Values of ImageDecoder::status.
+enum : std::int32_t {
+    kImageStatusOk = 0,
+    kImageStatusSizeMismatch = 2,  // the file's size is not the announced one
+    kImageStatusTooLarge = 3,      // a side of the file exceeds kMaxImageSide
+};
+
+// Larger sides are refused outright (status kImageStatusTooLarge).
+constexpr std::uint32_t kMaxImageSide = 1000000;
+// setSize refuses this many pixels or more: 2^29 pixels of 4 bytes are 2 GiB,
+// beyond what one buffer of the host's image is meant to hold.
+constexpr std::uint64_t kMaxImagePixels = std::uint64_t(1) << 29;
+
+// A decoder for one source, decoding once into one buffer. Failure is told to
+// the caller only through `status`.
+class ImageDecoder {
+public:
+    ImageDecoder(std::int32_t expectedWidth, std::int32_t expectedHeight)
+        : expectedWidth(expectedWidth), expectedHeight(expectedHeight) {}
+    ImageDecoder(const ImageDecoder&) = delete;
+    ImageDecoder& operator=(const ImageDecoder&) = delete;
+    virtual ~ImageDecoder() = default;
+
+    // Decodes the whole source into `output`, a buffer of expectedWidth ×
+    // expectedHeight pixels of 4 bytes. Pixels that are not decoded keep what
+    // they held.
+    virtual void decode(unsigned char* output) = 0;
+    virtual const char* formatName() const = 0;
+    // Takes the source unless the decoder has failed.
+    virtual void setSource(ImageSource&& newSource, bool complete);
+    virtual ImageSize size() const;
+    virtual ImageSize& sizeInto(ImageSize& result) const;
+    // Accepts a size of fewer than kMaxImagePixels pixels; otherwise fails.
+    virtual bool setSize(std::uint32_t newWidth, std::uint32_t newHeight);
+    // Images per source: always 1, as this library decodes still images only.
+    virtual std::int32_t frameCount() const;
+    // Marks the decoder failed; returns false so callers can `return fail()`.
+    virtual bool fail();
+
+    bool hasFailed() const { return failed; }
+    bool isSizeKnown() const { return sizeKnown; }
+
+    // kImageStatusOk, kImageStatusSizeMismatch or kImageStatusTooLarge.
+    std::int32_t status = kImageStatusOk;
+
+protected:
+    unsigned char* output = nullptr;  // the caller's buffer, set by decode
+    ImageSource source;
+    bool sourceComplete = false;
+    bool failed = false;
+    std::int32_t expectedWidth;
+    std::int32_t expectedHeight;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    bool sizeKnown = false;
+};
+
+// A decoder for `source`, chosen by its signature, with the source handed to
+// it as complete; null when the source holds fewer than 14 bytes or is not a
+// PNG file, or when no memory is left.
+std::unique_ptr<ImageDecoder> createImageDecoder(ImageSource&& source, std::int32_t expectedWidth,
+                                                 std::int32_t expectedHeight);

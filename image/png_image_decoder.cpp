@@ -1,0 +1,187 @@
+#include "image/png_image_decoder.h"
+
+#include <png.h>
+
+#include <cstring>
+
+// libpng reports errors by a long jump back to processSource. Nothing that
+// runs between the jump buffer and libpng's error call (our callbacks
+// included) may hold an object with a destructor, and no local of
+// processSource is changed after the jump buffer is set.
+
+namespace {
+
+// Limits set on every read structure, so that what a document meets does not
+// depend on how libpng was built.
+// The format's own largest side: larger sides must reach the header check
+// and get kImageStatusTooLarge rather than a plain libpng error.
+constexpr png_uint_32 kPngMaxSide = 0x7fffffff;
+// Largest ancillary chunk libpng may allocate (image data is not limited by it).
+constexpr png_alloc_size_t kPngChunkMallocMax = 8000000;
+// Most ancillary chunks (texts, sPLT, unknown) libpng keeps for one image.
+constexpr png_uint_32 kPngChunkCacheMax = 1000;
+
+// Gammas in libpng's fixed point (100,000 is 1.0).
+constexpr png_fixed_point kDisplayGamma = 220000;      // 2.2
+constexpr png_fixed_point kDefaultFileGamma = 45455;   // 1 / 2.2, for files without one
+constexpr png_fixed_point kMaxFileGamma = 2147483000;  // 21,474.83: fixed point's limit
+
+constexpr std::size_t kBytesPerPixel = 4;
+
+// Older libpng releases warn about this, although the file is unusable.
+constexpr char kMissingPaletteWarning[] = "Missing PLTE before tRNS";
+
+}  // namespace
+
+bool isFatalPngWarning(const char* message) {
+    return message && std::strncmp(message, kMissingPaletteWarning, sizeof kMissingPaletteWarning - 1) == 0;
+}
+
+struct PngCallbacks {
+    static PNGImageDecoder* decoderOf(png_structp png) {
+        return static_cast<PNGImageDecoder*>(png_get_progressive_ptr(png));
+    }
+
+    static void PNGCBAPI error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+    static void PNGCBAPI warning(png_structp png, png_const_charp message) {
+        if (isFatalPngWarning(message)) png_error(png, message);
+    }
+
+    static void PNGCBAPI header(png_structp png, png_infop) { decoderOf(png)->readHeader(); }
+
+    static void PNGCBAPI row(png_structp png, png_bytep row, png_uint_32 rowNumber, int pass) {
+        decoderOf(png)->readRow(row, rowNumber, pass);
+    }
+
+    static void PNGCBAPI end(png_structp png, png_infop) { decoderOf(png)->imageEnded = true; }
+};
+
+PNGImageDecoder::~PNGImageDecoder() {
+    if (pngState.read) png_destroy_read_struct(&pngState.read, pngState.info ? &pngState.info : nullptr, nullptr);
+}
+
+bool PNGImageDecoder::setSize(std::uint32_t newWidth, std::uint32_t newHeight) {
+    return ImageDecoder::setSize(newWidth, newHeight);
+}
+
+bool PNGImageDecoder::fail() {
+    if (!inHeader) failed = true;
+    return false;
+}
+
+void PNGImageDecoder::decode(unsigned char* newOutput) {
+    output = newOutput;
+    imageEnded = false;
+    if (failed) return;
+    if (!pngState.read && !createPngState()) {
+        fail();
+        return;
+    }
+    if (!processSource()) {
+        fail();
+        return;
+    }
+    if (!imageEnded && sourceComplete) fail();
+}
+
+bool PNGImageDecoder::createPngState() {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, PngCallbacks::error, PngCallbacks::warning);
+    if (!png) return false;
+    pngState.read = png;
+    pngState.info = png_create_info_struct(png);
+    if (!pngState.info) return false;
+    png_set_user_limits(png, kPngMaxSide, kPngMaxSide);
+    png_set_chunk_malloc_max(png, kPngChunkMallocMax);
+    png_set_chunk_cache_max(png, kPngChunkCacheMax);
+#ifdef PNG_BENIGN_ERRORS_SUPPORTED
+    png_set_benign_errors(png, 1);  // damage libpng can read past only warns
+#endif
+    png_set_progressive_read_fn(png, this, PngCallbacks::header, PngCallbacks::row, PngCallbacks::end);
+    return true;
+}
+
+bool PNGImageDecoder::processSource() {
+    png_structp const png = pngState.read;
+    png_infop const info = pngState.info;
+    if (setjmp(png_jmpbuf(png))) return false;
+    while (bytesConsumed < source.count() && !imageEnded) {
+        const std::size_t remaining = source.count() - bytesConsumed;
+        png_process_data(png, info, source.data() + bytesConsumed, remaining);
+        bytesConsumed += remaining;
+    }
+    return true;
+}
+
+void PNGImageDecoder::readHeader() {
+    png_structp const png = pngState.read;
+    png_infop const info = pngState.info;
+    const png_uint_32 fileWidth = png_get_image_width(png, info);
+    const png_uint_32 fileHeight = png_get_image_height(png, info);
+    if (fileWidth > kMaxImageSide || fileHeight > kMaxImageSide) {
+        status = kImageStatusTooLarge;
+        png_error(png, "image too large");
+    }
+    if (std::int64_t(fileWidth) != expectedWidth || std::int64_t(fileHeight) != expectedHeight) {
+        status = kImageStatusSizeMismatch;
+        png_error(png, "unexpected image size");
+    }
+    inHeader = true;
+    const bool accepted = setSize(fileWidth, fileHeight);
+    inHeader = false;
+    if (!accepted) png_error(png, "too many pixels");
+
+    // Every image becomes 8-bit RGB or RGBA samples.
+    const int colorType = png_get_color_type(png, info);
+    const int bitDepth = png_get_bit_depth(png, info);
+    const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (hasTransparency) png_set_tRNS_to_alpha(png);
+    if (bitDepth == 16) png_set_strip_16(png);
+    if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+
+    png_fixed_point fileGamma = kDefaultFileGamma;
+    if (png_get_gAMA_fixed(png, info, &fileGamma) && (fileGamma <= 0 || fileGamma > kMaxFileGamma)) {
+        fileGamma = kDefaultFileGamma;
+        png_set_gAMA_fixed(png, info, kDefaultFileGamma);
+    }
+    png_set_gamma_fixed(png, kDisplayGamma, fileGamma);
+
+    interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    if (interlaced) png_set_interlace_handling(png);
+
+    // libpng then orders the samples as the output wants them: blue, green,
+    // red, alpha (255 where the image has none). Both steps run after every
+    // transformation above and only move or add bytes, so rows can be copied
+    // whole.
+    hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
+    png_set_bgr(png);
+    if (!hasAlpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+
+    png_read_update_info(png, info);
+    if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != kBytesPerPixel ||
+        png_get_rowbytes(png, info) != std::size_t(fileWidth) * kBytesPerPixel)
+        png_error(png, "unexpected row layout");
+}
+
+void PNGImageDecoder::readRow(const unsigned char* row, std::uint32_t rowNumber, int pass) {
+    if (!row || rowNumber >= height) return;
+    unsigned char* const target = output + std::size_t(rowNumber) * width * kBytesPerPixel;
+    if (!interlaced) {
+        std::memcpy(target, row, std::size_t(width) * kBytesPerPixel);
+        return;
+    }
+    // libpng hands each row of a pass over spread to full width and repeated
+    // for the rows below it; take only the pixels that belong to the pass, so
+    // each pixel is written once, with its final value, and libpng's row
+    // (which may be longer than the image) is never read past the width.
+    if (!PNG_ROW_IN_INTERLACE_PASS(rowNumber, pass)) return;
+    const std::uint32_t step = PNG_PASS_COL_OFFSET(pass);
+    if (step == 1) {
+        std::memcpy(target, row, std::size_t(width) * kBytesPerPixel);
+        return;
+    }
+    for (std::uint32_t x = PNG_PASS_START_COL(pass); x < width; x += step)
+        std::memcpy(target + std::size_t(x) * kBytesPerPixel, row + std::size_t(x) * kBytesPerPixel, kBytesPerPixel);
+}
