@@ -1,9 +1,20 @@
 #include "engine/value_parsers.h"
 
+#include <cfloat>
+#include <clocale>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+
+// nl_langinfo reads the decimal point without building localeconv's record.
+#if defined(__unix__) || defined(__APPLE__)
+#include <langinfo.h>
+#define ZODRAW_HAVE_NL_LANGINFO 1
+#else
+#define ZODRAW_HAVE_NL_LANGINFO 0
+#endif
 
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
@@ -55,23 +66,316 @@ private:
 
 }  // namespace
 
+// Fast readers for the forms that documents use. Each one reads what the
+// C library's sscanf would read and gives the same value bit for bit, or
+// returns false to leave the text to sscanf: they never decide a failure,
+// only a success they are sure of.
 namespace {
+
+// A 64-bit unsigned integer holds any 19 decimal digits.
+constexpr int kMaxExactDecimalDigits = 19;
+// Integers up to 2^53 are exact doubles: the bound of the one-operation
+// conversion below.
+constexpr std::uint64_t kMaxExactMantissa = std::uint64_t(1) << 53;
+// Powers of ten up to 1e22 are exact doubles.
+constexpr int kMaxExactPowerOfTen = 22;
+// Exponent digits beyond this value cannot change the outcome: any non-zero
+// mantissa then leaves the fast range and goes to sscanf.
+constexpr std::int64_t kExponentClamp = 100000;
+// Eight hexadecimal digits fill the 32 bits of "%x"; more are left to the
+// C library's overflow rules.
+constexpr int kMaxHexDigits = 8;
+
+const double kPowersOfTen[kMaxExactPowerOfTen + 1] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The one-multiplication conversion is exact only when double expressions
+// are evaluated in double precision (not so on x87 extended precision).
+#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
+constexpr bool kExactDoubleArithmetic = true;
+#else
+constexpr bool kExactDoubleArithmetic = false;
+#endif
+
+// The bytes of a span up to its end or its first zero byte, whichever comes
+// first, just as sscanf sees the copy.
+struct Cursor {
+    const char* at;
+    const char* end;
+
+    unsigned char peek() const { return at < end ? static_cast<unsigned char>(*at) : 0; }
+    unsigned char peek(std::ptrdiff_t ahead) const {
+        return end - at > ahead ? static_cast<unsigned char>(at[ahead]) : 0;
+    }
+};
+
+Cursor makeCursor(const char* text, std::int32_t length) {
+    const std::size_t size =
+        length < 0 ? std::strlen(text) : static_cast<std::size_t>(length);
+    return Cursor{text, text + size};
+}
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Value of each byte as a hexadecimal digit, 0xFF for the others: a table
+// keeps mixed digits and letters free of unpredictable branches.
+struct HexDigitTable {
+    std::uint8_t value[256];
+    constexpr HexDigitTable() : value() {
+        for (int c = 0; c < 256; ++c) value[c] = 0xFF;
+        for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<std::uint8_t>(c - '0');
+        for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+        for (int c = 'A'; c <= 'F'; ++c) value[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+    }
+};
+constexpr HexDigitTable kHexDigits;
+constexpr std::uint8_t kNotHexDigit = 0xFF;
+
+// The white space of every C locale; any other byte that a locale might
+// count as space is followed by nothing the fast readers accept.
+void skipSpace(Cursor& cursor) {
+    for (;;) {
+        const unsigned char c = cursor.peek();
+        if (c != ' ' && (c < '\t' || c > '\r')) return;
+        ++cursor.at;
+    }
+}
+
+// The fast readers of numbers assume "." as the decimal point.
+bool localeUsesDecimalPoint() {
+#if ZODRAW_HAVE_NL_LANGINFO
+    const char* point = nl_langinfo(RADIXCHAR);
+#else
+    const char* point = std::localeconv()->decimal_point;
+#endif
+    return point != nullptr && point[0] == '.' && point[1] == '\0';
+}
+
+// The digits of a decimal number as an integer mantissa and a power of ten.
+struct DecimalDigits {
+    std::uint64_t mantissa = 0;
+    int significant = 0;        // digits in mantissa from the first non-zero one
+    std::int64_t exponent = 0;  // power of ten that scales mantissa
+    bool dropped = false;       // a non-zero digit did not fit into mantissa
+};
+
+// Appends a run of digits (of the integer part or of the fraction) to number
+// and returns how many there were.
+std::ptrdiff_t readDigitRun(Cursor& c, DecimalDigits& number, bool fraction) {
+    const char* const start = c.at;
+    while (c.at < c.end && number.significant < kMaxExactDecimalDigits) {
+        const unsigned d = static_cast<unsigned char>(*c.at) - unsigned{'0'};
+        if (d > 9) break;
+        number.mantissa = number.mantissa * 10 + d;
+        number.significant += number.mantissa != 0;
+        ++c.at;
+    }
+    if (fraction) number.exponent -= c.at - start;
+    // Digits past the mantissa's capacity only scale it, unless non-zero.
+    while (c.at < c.end) {
+        const unsigned d = static_cast<unsigned char>(*c.at) - unsigned{'0'};
+        if (d > 9) break;
+        number.dropped = number.dropped || d != 0;
+        if (!fraction) ++number.exponent;
+        ++c.at;
+    }
+    return c.at - start;
+}
+
+// Reads one "%lf" number: optional white space and sign, decimal digits with
+// an optional point, an optional exponent with digits. Hexadecimal floats,
+// infinities, not-a-number and anything sscanf might read further than
+// strtod (a second point, an exponent letter without digits, a sign or an
+// "x" right after the number) are left to sscanf.
+bool readDecimal(Cursor& cursor, double& value) {
+    Cursor c = cursor;
+    skipSpace(c);
+    bool negative = false;
+    if (c.peek() == '+' || c.peek() == '-') {
+        negative = c.peek() == '-';
+        ++c.at;
+    }
+    DecimalDigits number;
+    const std::ptrdiff_t integerDigits = readDigitRun(c, number, false);
+    std::ptrdiff_t fractionDigits = 0;
+    if (c.peek() == '.') {
+        ++c.at;
+        fractionDigits = readDigitRun(c, number, true);
+    }
+    if (integerDigits + fractionDigits == 0 || number.dropped) return false;
+    std::uint64_t mantissa = number.mantissa;
+    std::int64_t exponent = number.exponent;
+
+    if (c.peek() == 'e' || c.peek() == 'E') {
+        std::ptrdiff_t ahead = 1;
+        bool negativeExponent = false;
+        if (c.peek(ahead) == '+' || c.peek(ahead) == '-') {
+            negativeExponent = c.peek(ahead) == '-';
+            ++ahead;
+        }
+        if (!isDigit(c.peek(ahead))) return false;
+        c.at += ahead;
+        std::int64_t written = 0;
+        while (isDigit(c.peek())) {
+            if (written < kExponentClamp) written = written * 10 + (c.peek() - '0');
+            ++c.at;
+        }
+        exponent += negativeExponent ? -written : written;
+    }
+    const unsigned char next = c.peek();
+    if (next == '.' || next == 'e' || next == 'E' || next == '+' || next == '-' || next == 'x' ||
+        next == 'X') {
+        return false;
+    }
+
+    if (mantissa == 0) {
+        value = negative ? -0.0 : 0.0;
+        cursor = c;
+        return true;
+    }
+    if (!kExactDoubleArithmetic) return false;
+    // Trailing zeros of a long mantissa move into the exponent.
+    while (mantissa > kMaxExactMantissa && mantissa % 10 == 0) {
+        mantissa /= 10;
+        ++exponent;
+    }
+    // A large exponent may leave a mantissa that is still an exact integer.
+    while (exponent > kMaxExactPowerOfTen && mantissa <= kMaxExactMantissa / 10) {
+        mantissa *= 10;
+        --exponent;
+    }
+    if (mantissa > kMaxExactMantissa || exponent > kMaxExactPowerOfTen ||
+        exponent < -kMaxExactPowerOfTen) {
+        return false;
+    }
+    // Both operands are exact, so the one rounding of this operation is the
+    // correctly rounded result; the sign goes in first so that a directed
+    // rounding mode rounds the same way as strtod.
+    const double signedMantissa =
+        negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
+    value = exponent >= 0 ? signedMantissa * kPowersOfTen[exponent]
+                          : signedMantissa / kPowersOfTen[-exponent];
+    cursor = c;
+    return true;
+}
+
+// Reads one "%d" number: optional white space and sign, decimal digits. Values
+// outside the 32-bit range are left to sscanf.
+bool readInt(Cursor& cursor, std::int32_t& value) {
+    Cursor c = cursor;
+    skipSpace(c);
+    bool negative = false;
+    if (c.peek() == '+' || c.peek() == '-') {
+        negative = c.peek() == '-';
+        ++c.at;
+    }
+    if (!isDigit(c.peek())) return false;
+    // One past the magnitude of INT32_MIN: enough to tell "too large".
+    constexpr std::uint64_t kLimit = std::uint64_t(1) << 31;
+    std::uint64_t magnitude = 0;
+    while (isDigit(c.peek())) {
+        magnitude = magnitude * 10 + (c.peek() - '0');
+        if (magnitude > kLimit) return false;
+        ++c.at;
+    }
+    if (negative) {
+        value = static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
+    } else {
+        if (magnitude == kLimit) return false;
+        value = static_cast<std::int32_t>(magnitude);
+    }
+    cursor = c;
+    return true;
+}
+
+// Reads one "%x" number: optional white space, an optional "0x" or "0X",
+// hexadecimal digits. A sign, a prefix without digits and more than eight
+// significant digits are left to sscanf.
+bool readHex(Cursor c, std::uint32_t& value) {
+    skipSpace(c);
+    if (c.peek() == '0' && (c.peek(1) == 'x' || c.peek(1) == 'X')) {
+        c.at += 2;
+    }
+    std::uint8_t digit = kHexDigits.value[c.peek()];
+    if (digit == kNotHexDigit) return false;
+    std::uint32_t number = 0;
+    int significant = 0;
+    for (; digit != kNotHexDigit; digit = kHexDigits.value[c.peek()]) {
+        number = (number << 4) | digit;
+        significant += number != 0;
+        if (significant > kMaxHexDigits) return false;
+        ++c.at;
+    }
+    value = number;
+    return true;
+}
+
+// "#" then "%x", or else "0x" then "%x".
+bool readColorNumber(Cursor c, std::uint32_t& value) {
+    if (c.peek() == '#') {
+        ++c.at;
+        return readHex(c, value);
+    }
+    if (c.peek() == '0' && c.peek(1) == 'x') {
+        c.at += 2;
+        return readHex(c, value);
+    }
+    return false;
+}
+
+// The C library's reading, on a zero-terminated copy of the span.
+
+bool scanPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
+    const TerminatedText copy(text, length);
+    return copy.get() != nullptr &&
+           std::sscanf(copy.get(), "%lf,%lf,%lf", &xyz[0], &xyz[1], &xyz[2]) == 3;
+}
+
+bool scanColorNumber(const char* text, std::int32_t length, std::uint32_t& value) {
+    const TerminatedText copy(text, length);
+    if (copy.get() == nullptr) return false;
+    unsigned int number = 0;
+    if (std::sscanf(copy.get(), "#%x", &number) != 1 &&
+        std::sscanf(copy.get(), "0x%x", &number) != 1) {
+        return false;
+    }
+    value = number;
+    return true;
+}
+
+bool scanDouble(const char* text, std::int32_t length, double& value) {
+    const TerminatedText copy(text, length);
+    return copy.get() != nullptr && std::sscanf(copy.get(), "%lf", &value) == 1;
+}
+
+bool scanInt(const char* text, std::int32_t length, std::int32_t& value) {
+    const TerminatedText copy(text, length);
+    int number = 0;
+    if (copy.get() == nullptr || std::sscanf(copy.get(), "%d", &number) != 1) return false;
+    value = number;
+    return true;
+}
+
+bool readPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
+    if (text == nullptr) return false;
+    if (localeUsesDecimalPoint()) {
+        Cursor c = makeCursor(text, length);
+        if (readDecimal(c, xyz[0]) && c.peek() == ',' && (++c.at, readDecimal(c, xyz[1])) &&
+            c.peek() == ',' && (++c.at, readDecimal(c, xyz[2]))) {
+            return true;
+        }
+    }
+    return scanPoint(text, length, xyz);
+}
 
 template <class Target>
 bool parseThreeNumbers(Target& target, const char* text, std::int32_t length) {
-    const TerminatedText copy(text, length);
-    if (copy.get() == nullptr) {
-        return false;
-    }
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    if (std::sscanf(copy.get(), "%lf,%lf,%lf", &x, &y, &z) != 3) {
-        return false;
-    }
-    target.x = x;
-    target.y = y;
-    target.z = z;
+    double xyz[3];
+    if (!readPoint(text, length, xyz)) return false;
+    target.x = xyz[0];
+    target.y = xyz[1];
+    target.z = xyz[2];
     return true;
 }
 
@@ -86,13 +390,10 @@ bool parsePoint(ZoGeVector3d& target, const char* text, std::int32_t length) {
 }
 
 bool parseColor(ZoCmEntityColor& target, const char* text, std::int32_t length) {
-    const TerminatedText copy(text, length);
-    if (copy.get() == nullptr) {
-        return false;
-    }
-    unsigned int number = 0;
-    if (std::sscanf(copy.get(), "#%x", &number) != 1 &&
-        std::sscanf(copy.get(), "0x%x", &number) != 1) {
+    if (text == nullptr) return false;
+    std::uint32_t number = 0;
+    if (!readColorNumber(makeCursor(text, length), number) &&
+        !scanColorNumber(text, length, number)) {
         return false;
     }
     target.setRGB(static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 8),
@@ -101,12 +402,11 @@ bool parseColor(ZoCmEntityColor& target, const char* text, std::int32_t length) 
 }
 
 bool parseDouble(double& target, const char* text, std::int32_t length) {
-    const TerminatedText copy(text, length);
-    if (copy.get() == nullptr) {
-        return false;
-    }
+    if (text == nullptr) return false;
     double value = 0.0;
-    if (std::sscanf(copy.get(), "%lf", &value) != 1) {
+    Cursor c = makeCursor(text, length);
+    if (!(localeUsesDecimalPoint() && readDecimal(c, value)) &&
+        !scanDouble(text, length, value)) {
         return false;
     }
     target = value;
@@ -114,14 +414,10 @@ bool parseDouble(double& target, const char* text, std::int32_t length) {
 }
 
 bool parseInt(std::int32_t& target, const char* text, std::int32_t length) {
-    const TerminatedText copy(text, length);
-    if (copy.get() == nullptr) {
-        return false;
-    }
-    int value = 0;
-    if (std::sscanf(copy.get(), "%d", &value) != 1) {
-        return false;
-    }
+    if (text == nullptr) return false;
+    std::int32_t value = 0;
+    Cursor c = makeCursor(text, length);
+    if (!readInt(c, value) && !scanInt(text, length, value)) return false;
     target = value;
     return true;
 }

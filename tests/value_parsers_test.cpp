@@ -1,0 +1,261 @@
+// Readers of points, colours, numbers and integers, and the boolean and
+// keyword rules, on spans as the XML parser hands them over.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/value_parsers.h"
+#include "host/zo_cm.h"
+#include "host/zo_ge.h"
+
+namespace {
+
+std::int32_t spanLength(const std::string& text) { return static_cast<std::int32_t>(text.size()); }
+
+// A span followed in memory by more digits and no terminating zero, as
+// attribute values are: a reader that runs past the length sees the digits.
+class TrailingDigits {
+public:
+    explicit TrailingDigits(const std::string& text) : bytes_(text + "987654321") {}
+    const char* data() const { return bytes_.data(); }
+
+private:
+    std::string bytes_;
+};
+
+struct PointCase {
+    const char* text;
+    bool read;
+    double x, y, z;
+};
+
+TEST(ParsePoint, ReadsThreeCommaSeparatedNumbersOrKeepsTheTarget) {
+    const PointCase cases[] = {
+        {"1,2,3", true, 1, 2, 3},
+        {"1, 2, 3", true, 1, 2, 3},
+        {"  1.5,-2,0", true, 1.5, -2, 0},
+        {"1e3,-2.5,0", true, 1000, -2.5, 0},
+        {"1,2,3,4", true, 1, 2, 3},
+        {"0.1,0.2,0.3 trailing", true, 0.1, 0.2, 0.3},
+        {"-0,+7.,.5", true, -0.0, 7, 0.5},
+        {"1 ,2,3", false, 0, 0, 0},
+        {"1,2", false, 0, 0, 0},
+        {"1,2,", false, 0, 0, 0},
+        {"1;2;3", false, 0, 0, 0},
+        {"a,b,c", false, 0, 0, 0},
+        {"", false, 0, 0, 0},
+        {"   ", false, 0, 0, 0},
+    };
+    for (const PointCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TrailingDigits span(c.text);
+        ZoGePoint3d point(7, 8, 9);
+        EXPECT_EQ(parsePoint(point, span.data(), static_cast<std::int32_t>(std::strlen(c.text))),
+                  c.read);
+        if (c.read) {
+            EXPECT_EQ(point.x, c.x);
+            EXPECT_EQ(point.y, c.y);
+            EXPECT_EQ(point.z, c.z);
+            EXPECT_EQ(std::signbit(point.x), std::signbit(c.x));
+        } else {
+            EXPECT_EQ(point.x, 7);
+            EXPECT_EQ(point.y, 8);
+            EXPECT_EQ(point.z, 9);
+        }
+    }
+}
+
+TEST(ParsePoint, ReadsVectorsAndZeroTerminatedText) {
+    ZoGeVector3d vector;
+    EXPECT_TRUE(parsePoint(vector, "0,0,-1", -1));
+    EXPECT_EQ(vector.z, -1);
+    EXPECT_FALSE(parsePoint(vector, "0,0", -1));
+    EXPECT_EQ(vector.z, -1);
+}
+
+TEST(ParsePoint, ReadsTheSpanOnlyUpToItsLength) {
+    // "1,2,3" followed by "4": the z coordinate is 3, not 34.
+    ZoGePoint3d point;
+    ASSERT_TRUE(parsePoint(point, "1,2,34", 5));
+    EXPECT_EQ(point.z, 3);
+    // Cut before the third number the point is incomplete.
+    EXPECT_FALSE(parsePoint(point, "1,2,34", 4));
+    EXPECT_FALSE(parsePoint(point, "1,2,34", 0));
+    EXPECT_EQ(point.z, 3);
+}
+
+TEST(ParsePoint, ReadsSpansLongerThanAnyStackCopy) {
+    // Leading white space pushes the numbers far past the first kilobytes,
+    // and a number with hundreds of digits needs the exact conversion.
+    const std::string padded =
+        std::string(5000, ' ') + "1,0.1" + std::string(400, '0') + "1,3";
+    const TrailingDigits span(padded);
+    ZoGePoint3d point;
+    ASSERT_TRUE(parsePoint(point, span.data(), spanLength(padded)));
+    EXPECT_EQ(point.x, 1);
+    EXPECT_EQ(point.y, 0.1);
+    EXPECT_EQ(point.z, 3);
+}
+
+struct ColorCase {
+    const char* text;
+    bool read;
+    int red, green, blue;
+};
+
+TEST(ParseColor, ReadsHashOrZeroXHexadecimal) {
+    const ColorCase cases[] = {
+        {"#FF0000", true, 255, 0, 0},
+        {"0x00FF00", true, 0, 255, 0},
+        {"#0000ff", true, 0, 0, 255},
+        {"#f00", true, 0, 15, 0},          // a number, not a short form
+        {"#12345678", true, 0x34, 0x56, 0x78},  // the top byte is ignored
+        {"# 80", true, 0, 0, 0x80},         // "%x" skips white space
+        {"#0x102030", true, 0x10, 0x20, 0x30},  // and takes its own prefix
+        {"0x0X102030", true, 0x10, 0x20, 0x30},
+        {"#FF8000 and more", true, 255, 128, 0},
+        {"0X00FF00", false, 0, 0, 0},  // the prefix is a lower-case x
+        {"red", false, 0, 0, 0},
+        {"#", false, 0, 0, 0},
+        {"#xyz", false, 0, 0, 0},
+        {" #FF0000", false, 0, 0, 0},  // nothing is skipped before the "#"
+        {"", false, 0, 0, 0},
+    };
+    for (const ColorCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TrailingDigits span(c.text);
+        ZoCmEntityColor color;
+        color.setRGB(1, 2, 3);
+        EXPECT_EQ(parseColor(color, span.data(), static_cast<std::int32_t>(std::strlen(c.text))),
+                  c.read);
+        if (c.read) {
+            EXPECT_EQ(color.red(), c.red);
+            EXPECT_EQ(color.green(), c.green);
+            EXPECT_EQ(color.blue(), c.blue);
+        } else {
+            EXPECT_EQ(color.red(), 1);
+            EXPECT_EQ(color.green(), 2);
+            EXPECT_EQ(color.blue(), 3);
+        }
+    }
+}
+
+TEST(ParseColor, ReadsTheSpanOnlyUpToItsLength) {
+    ZoCmEntityColor color;
+    ASSERT_TRUE(parseColor(color, "#FF00FF", 5));  // "#FF00" then "FF" in memory
+    EXPECT_EQ(color.red(), 0);
+    EXPECT_EQ(color.green(), 0xFF);
+    EXPECT_EQ(color.blue(), 0);
+    EXPECT_FALSE(parseColor(color, "#FF00FF", 1));
+    EXPECT_EQ(color.green(), 0xFF);
+    ASSERT_TRUE(parseColor(color, "#FF00FF", -1));
+    EXPECT_EQ(color.red(), 0xFF);
+}
+
+struct DoubleCase {
+    const char* text;
+    bool read;
+    double value;
+};
+
+TEST(ParseDouble, ReadsOneNumberOrKeepsTheTarget) {
+    const DoubleCase cases[] = {
+        {"2.5", true, 2.5},
+        {" \t\n2.5", true, 2.5},
+        {"-1e-3", true, -1e-3},
+        {"0.1", true, 0.1},
+        {"45deg", true, 45},
+        {"1e400", true, HUGE_VAL},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {".", false, 0},
+    };
+    for (const DoubleCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TrailingDigits span(c.text);
+        double value = 42;
+        EXPECT_EQ(parseDouble(value, span.data(), static_cast<std::int32_t>(std::strlen(c.text))),
+                  c.read);
+        EXPECT_EQ(value, c.read ? c.value : 42);
+    }
+}
+
+TEST(ParseDouble, ReadsTheSpanOnlyUpToItsLength) {
+    double value = 0;
+    ASSERT_TRUE(parseDouble(value, "2.5e10", 3));
+    EXPECT_EQ(value, 2.5);
+    ASSERT_TRUE(parseDouble(value, "2.5e10", 4));  // the C library takes "2.5e" as 2.5
+    EXPECT_EQ(value, 2.5);
+    ASSERT_TRUE(parseDouble(value, "2.5e10", -1));
+    EXPECT_EQ(value, 2.5e10);
+}
+
+struct IntCase {
+    const char* text;
+    bool read;
+    std::int32_t value;
+};
+
+TEST(ParseInt, ReadsOneDecimalIntegerOrKeepsTheTarget) {
+    const IntCase cases[] = {
+        {"7", true, 7},
+        {"-3", true, -3},
+        {"  +15", true, 15},
+        {"12.7", true, 12},
+        {"0x10", true, 0},  // only the leading zero is decimal
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"- 1", false, 0},
+    };
+    for (const IntCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const TrailingDigits span(c.text);
+        std::int32_t value = 42;
+        EXPECT_EQ(parseInt(value, span.data(), static_cast<std::int32_t>(std::strlen(c.text))),
+                  c.read);
+        EXPECT_EQ(value, c.read ? c.value : 42);
+    }
+}
+
+TEST(ParseInt, ReadsTheSpanOnlyUpToItsLength) {
+    std::int32_t value = 0;
+    ASSERT_TRUE(parseInt(value, "1234", 2));
+    EXPECT_EQ(value, 12);
+    EXPECT_FALSE(parseInt(value, "1234", 0));
+    EXPECT_EQ(value, 12);
+    ASSERT_TRUE(parseInt(value, "1234", -1));
+    EXPECT_EQ(value, 1234);
+}
+
+TEST(IsTrue, OnlyTheFourBytesTrue) {
+    EXPECT_TRUE(isTrue("true", 4));
+    EXPECT_TRUE(isTrue("true", -1));
+    EXPECT_TRUE(isTrue("truex", 4));
+    for (const char* text : {"True", "TRUE", "1", "yes", "", " true", "true ", "tru"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(isTrue(text, static_cast<std::int32_t>(std::strlen(text))));
+        EXPECT_FALSE(isTrue(text, -1));
+    }
+    EXPECT_FALSE(isTrue("truex", 5));
+    EXPECT_FALSE(isTrue("tr\0e", 4));
+}
+
+TEST(MatchesKeyword, SameLengthAndSameBytes) {
+    EXPECT_TRUE(matchesKeyword("World", 5, "World"));
+    EXPECT_TRUE(matchesKeyword("World", -1, "World"));
+    EXPECT_TRUE(matchesKeyword("WorldNormal", 5, "World"));
+    EXPECT_FALSE(matchesKeyword("WorldNormal", 11, "World"));
+    EXPECT_FALSE(matchesKeyword("world", 5, "World"));
+    EXPECT_FALSE(matchesKeyword("World ", 6, "World"));
+    EXPECT_FALSE(matchesKeyword(" World", -1, "World"));
+    EXPECT_FALSE(matchesKeyword("Wor", 3, "World"));
+    EXPECT_FALSE(matchesKeyword("", 0, "World"));
+    EXPECT_TRUE(matchesKeyword("", 0, ""));
+}
+
+}  // namespace
