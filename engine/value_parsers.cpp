@@ -19,53 +19,6 @@
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
 
-namespace {
-
-// Attribute values and character data are short (a point with full
-// precision is under 80 bytes); only longer spans need a heap copy.
-constexpr std::size_t kStackCopyBytes = 256;
-
-// A zero-terminated view of a span, as the C library's readers need it.
-// Spans of known length are copied (onto the stack when they fit); a
-// zero-terminated text is used in place. get() is null when no copy could
-// be made, which the parsers report as an unreadable value.
-class TerminatedText {
-public:
-    TerminatedText(const char* text, std::int32_t length) {
-        if (text == nullptr) {
-            return;
-        }
-        if (length < 0) {
-            text_ = text;
-            return;
-        }
-        const std::size_t size = static_cast<std::size_t>(length);
-        char* copy = stack_;
-        if (size >= kStackCopyBytes) {
-            heap_.reset(new (std::nothrow) char[size + 1]);
-            copy = heap_.get();
-            if (copy == nullptr) {
-                return;
-            }
-        }
-        std::memcpy(copy, text, size);
-        copy[size] = '\0';
-        text_ = copy;
-    }
-
-    TerminatedText(const TerminatedText&) = delete;
-    TerminatedText& operator=(const TerminatedText&) = delete;
-
-    const char* get() const { return text_; }
-
-private:
-    char stack_[kStackCopyBytes];
-    std::unique_ptr<char[]> heap_;
-    const char* text_ = nullptr;
-};
-
-}  // namespace
-
 // Fast readers for the forms that documents use. Each one reads what the
 // C library's sscanf would read and gives the same value bit for bit, or
 // returns false to leave the text to sscanf: they never decide a failure,
@@ -79,8 +32,8 @@ constexpr int kMaxExactDecimalDigits = 19;
 constexpr std::uint64_t kMaxExactMantissa = std::uint64_t(1) << 53;
 // Powers of ten up to 1e22 are exact doubles.
 constexpr int kMaxExactPowerOfTen = 22;
-// Exponent digits beyond this value cannot change the outcome: any non-zero
-// mantissa then leaves the fast range and goes to sscanf.
+// An exponent this large takes any non-zero mantissa out of the exact range,
+// so larger exponents need not be told apart.
 constexpr std::int64_t kExponentClamp = 100000;
 // Eight hexadecimal digits fill the 32 bits of "%x"; more are left to the
 // C library's overflow rules.
@@ -168,7 +121,7 @@ std::ptrdiff_t readDigitRun(Cursor& c, DecimalDigits& number, bool fraction) {
         const unsigned d = static_cast<unsigned char>(*c.at) - unsigned{'0'};
         if (d > 9) break;
         number.mantissa = number.mantissa * 10 + d;
-        number.significant += number.mantissa != 0;
+        number.significant += number.mantissa != 0 ? 1 : 0;
         ++c.at;
     }
     if (fraction) number.exponent -= c.at - start;
@@ -303,7 +256,7 @@ bool readHex(Cursor c, std::uint32_t& value) {
     int significant = 0;
     for (; digit != kNotHexDigit; digit = kHexDigits.value[c.peek()]) {
         number = (number << 4) | digit;
-        significant += number != 0;
+        significant += number != 0 ? 1 : 0;
         if (significant > kMaxHexDigits) return false;
         ++c.at;
     }
@@ -325,6 +278,49 @@ bool readColorNumber(Cursor c, std::uint32_t& value) {
 }
 
 // The C library's reading, on a zero-terminated copy of the span.
+
+// Attribute values and character data are short (a point with full
+// precision is under 80 bytes); only longer spans need a heap copy.
+constexpr std::size_t kStackCopyBytes = 256;
+
+// A zero-terminated view of a span, as the C library's readers need it.
+// Spans of known length are copied (onto the stack when they fit); a
+// zero-terminated text is used in place. get() is null when no copy could
+// be made, which the parsers report as an unreadable value.
+class TerminatedText {
+public:
+    TerminatedText(const char* text, std::int32_t length) {
+        if (text == nullptr) {
+            return;
+        }
+        if (length < 0) {
+            text_ = text;
+            return;
+        }
+        const std::size_t size = static_cast<std::size_t>(length);
+        char* copy = stack_;
+        if (size >= kStackCopyBytes) {
+            heap_.reset(new (std::nothrow) char[size + 1]);
+            copy = heap_.get();
+            if (copy == nullptr) {
+                return;
+            }
+        }
+        std::memcpy(copy, text, size);
+        copy[size] = '\0';
+        text_ = copy;
+    }
+
+    TerminatedText(const TerminatedText&) = delete;
+    TerminatedText& operator=(const TerminatedText&) = delete;
+
+    const char* get() const { return text_; }
+
+private:
+    char stack_[kStackCopyBytes];
+    std::unique_ptr<char[]> heap_;
+    const char* text_ = nullptr;
+};
 
 bool scanPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
     const TerminatedText copy(text, length);
@@ -360,11 +356,17 @@ bool scanInt(const char* text, std::int32_t length, std::int32_t& value) {
 bool readPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
     if (text == nullptr) return false;
     if (localeUsesDecimalPoint()) {
+        // Each comma must follow its number directly.
         Cursor c = makeCursor(text, length);
-        if (readDecimal(c, xyz[0]) && c.peek() == ',' && (++c.at, readDecimal(c, xyz[1])) &&
-            c.peek() == ',' && (++c.at, readDecimal(c, xyz[2]))) {
-            return true;
+        bool read = readDecimal(c, xyz[0]);
+        for (int i = 1; read && i < 3; ++i) {
+            read = c.peek() == ',';
+            if (read) {
+                ++c.at;
+                read = readDecimal(c, xyz[i]);
+            }
         }
+        if (read) return true;
     }
     return scanPoint(text, length, xyz);
 }

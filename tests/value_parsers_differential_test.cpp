@@ -20,9 +20,9 @@ namespace {
 
 // Enough spans to reach the rare corners of the generator while the whole
 // run stays within a few seconds in a Debug build.
-constexpr int kGeneratedSpans = 400000;
+constexpr int kGeneratedSpans = 1000000;
 // The locale and rounding-mode runs repeat a smaller share of that.
-constexpr int kVariantSpans = 60000;
+constexpr int kVariantSpans = 50000;
 // Stop reporting after this many differences; the first ones tell the story.
 constexpr int kMaxReportedDifferences = 10;
 
@@ -271,7 +271,7 @@ private:
                     "9007199254740993", "9007199254740992", "900719925474099.3",
                     "123456789012345678901234567890", "0.000000000000000000000000000001",
                     "1e22", "1e23", "9e22", "123e25", "1e-22", "1e-23", "-0", "-0.0e5", "0x10",
-                    "1x", "1-2", "1+2", "\xC2\xA0" "1", "\xA0" "1", "1\xA0", "\x1C" "1", "1,5"};
+                    "1x", "1-2", "1+2", "\302\2401", "\2401", "1\240", "\0341", "1,5"};
                 return kSpecial[below(sizeof kSpecial / sizeof kSpecial[0])];
             }
             case 10:
@@ -397,7 +397,7 @@ const char* const kEdgeCases[] = {
     "red", "#", "0x", "#0x", "#0X", "#0xg", "0x0x", "#-1", "#+FF", "# FF", "#\tFF", "#0x0x1",
     "2.5", "  2.5", "abc", "7", "-3", "12.7", "0x10", "2147483647", "2147483648", "-2147483648",
     "-2147483649", "4294967295", "4294967296", "99999999999999999999", "-99999999999999999999",
-    "+", "-", "", " ", "true", "\xA0" "5",
+    "+", "-", "", " ", "true", "\2405",
 };
 
 TEST(ParsersAgainstSscanf, EdgeCases) {

@@ -3,12 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "engine/value_parsers.h"
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
+
+// Counts the allocations of this test program, to show which calls make none.
+namespace {
+int gAllocations = 0;
+
+void* countedAllocation(std::size_t size) {
+    ++gAllocations;
+    return std::malloc(size == 0 ? 1 : size);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (void* p = countedAllocation(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = countedAllocation(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return countedAllocation(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -97,6 +124,34 @@ TEST(ParsePoint, ReadsSpansLongerThanAnyStackCopy) {
     EXPECT_EQ(point.x, 1);
     EXPECT_EQ(point.y, 0.1);
     EXPECT_EQ(point.z, 3);
+}
+
+TEST(ValueParsers, CopyShortSpansOnTheStack) {
+    // Forms that the C library reads (infinity, not-a-number, hexadecimal
+    // floats, failures) as well as the common ones, each followed by more
+    // bytes in memory.
+    const char* const texts[] = {"inf,0x1p3,nan", "1.5,2,3", "#FF00FF", "0x10", "red", "", "-12"};
+    ZoGePoint3d point;
+    ZoCmEntityColor color;
+    double number = 0;
+    std::int32_t integer = 0;
+    int read = 0;
+    for (const char* text : texts) {
+        const std::string span = std::string(text) + "123";
+        const std::int32_t length = static_cast<std::int32_t>(std::strlen(text));
+        const int before = gAllocations;
+        read += parsePoint(point, span.data(), length) + parseColor(color, span.data(), length) +
+                parseDouble(number, span.data(), length) + parseInt(integer, span.data(), length);
+        EXPECT_EQ(gAllocations, before) << text;
+    }
+    EXPECT_EQ(read, 11);  // every text is read by at least one parser, "red" and "" by none
+
+    // A span too long for the stack is copied to the heap and still read.
+    const std::string padded = std::string(5000, ' ') + "inf";
+    const int before = gAllocations;
+    EXPECT_TRUE(parseDouble(number, padded.data(), spanLength(padded)));
+    EXPECT_GT(gAllocations, before);
+    EXPECT_EQ(number, HUGE_VAL);
 }
 
 struct ColorCase {
