@@ -161,6 +161,9 @@ TEST(Base64, DecodedBufferHasTheTextLengthAndIsZeroAfterTheData) {
     EXPECT_EQ(decode("TWFuTW"), bytesOf("ManM"));
     EXPECT_EQ(decode("TWFuTWF"), bytesOf("ManMa"));
     EXPECT_EQ(decode("\n\n{{TWFu}}\n\n"), bytesOf("Man"));
+    // A line-long run broken by a stranger: nothing decoded ahead of it may
+    // linger after the data.
+    EXPECT_EQ(decode(std::string(70, '/') + "{" + std::string(9, '\n')), Bytes(52, 0xFF));
 }
 
 TEST(Base64, EncodedLengthIsExactAndSafeForHugeInputs) {
