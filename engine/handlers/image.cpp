@@ -67,10 +67,10 @@ void ElementHandler_image::onStart(XmlDrawer&, const AttributeList& attributes) 
 void ElementHandler_image::onCharacters(XmlDrawer&, const char* bytes, std::int32_t count) {
     if (!ready) return;
     receivedText_ = true;
-    // Four characters make at most three bytes; a pending partial group may
-    // complete one more, and the decoder may start the next partial byte.
+    // The decoder wants room for one byte per character (its wide stores may
+    // scribble past the bytes it completes); the data keeps only those.
     const std::size_t before = pngData_.size();
-    pngData_.resize(before + static_cast<std::size_t>(count) / 4 * 3 + 4);
+    pngData_.resize(before + static_cast<std::size_t>(count));
     const std::size_t written =
         decodeBlock(bytes, static_cast<std::size_t>(count), pngData_.data() + before, base64State_);
     pngData_.resize(before + written);
