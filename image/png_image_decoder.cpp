@@ -154,9 +154,9 @@ void PNGImageDecoder::readHeader() {
     // libpng then orders the samples as the output wants them: blue, green,
     // red, alpha (255 where the image has none). Both steps run after every
     // transformation above and only move or add bytes, so rows can be copied
-    // whole.
+    // whole. Grey rows have red equal to blue and need no swap.
     hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
-    png_set_bgr(png);
+    if ((colorType & PNG_COLOR_MASK_COLOR) != 0) png_set_bgr(png);
     if (!hasAlpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
 
     png_read_update_info(png, info);
