@@ -45,6 +45,52 @@ void onCharacters(void* userData, const xmlChar* bytes, int count) {
 
 }  // namespace
 
+struct HandlerPool::Chunk {
+    Chunk* next;
+};
+
+HandlerPool::~HandlerPool() {
+    while (chunks_ != nullptr) {
+        Chunk* next = chunks_->next;
+        ::operator delete(chunks_);
+        chunks_ = next;
+    }
+}
+
+void* HandlerPool::allocate(std::size_t bytes) {
+    if (bytes == 0 || bytes > kLargestBlock) return ::operator new(bytes);
+    const std::size_t sizeClass = (bytes - 1) / kGranule;
+    if (FreeBlock* block = freeLists_[sizeClass]) {
+        freeLists_[sizeClass] = block->next;
+        return block;
+    }
+    const std::size_t blockBytes = (sizeClass + 1) * kGranule;
+    if (unusedBytes_ < blockBytes) {
+        // The chunk's header takes one granule, so blocks stay aligned; what
+        // is left of the previous chunk is not worth keeping track of.
+        auto* chunk = static_cast<Chunk*>(::operator new(kChunkBytes));
+        chunk->next = chunks_;
+        chunks_ = chunk;
+        unused_ = reinterpret_cast<unsigned char*>(chunk) + kGranule;
+        unusedBytes_ = kChunkBytes - kGranule;
+    }
+    void* block = unused_;
+    unused_ += blockBytes;
+    unusedBytes_ -= blockBytes;
+    return block;
+}
+
+void HandlerPool::deallocate(void* block, std::size_t bytes) noexcept {
+    if (bytes == 0 || bytes > kLargestBlock) {
+        ::operator delete(block);
+        return;
+    }
+    const std::size_t sizeClass = (bytes - 1) / kGranule;
+    auto* freed = static_cast<FreeBlock*>(block);
+    freed->next = freeLists_[sizeClass];
+    freeLists_[sizeClass] = freed;
+}
+
 XmlDrawer::XmlDrawer(ZoGiXmlDrawStreamImp* passOwner, ZoGiCommonDraw* context)
     : owner(passOwner), drawContext(context) {
     std::memset(&saxHandler, 0, sizeof saxHandler);

@@ -4,6 +4,7 @@
 
 #include <libxml/parser.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -15,6 +16,64 @@ class ZoGiXmlDrawStreamImp;
 class ZoGiCommonDraw;
 class ZoGiEntityTraits;
 class ZoGiGeometrySink;
+
+// Memory for the handlers of one pass. A pass creates and destroys one
+// handler per element, nearly always the most recently freed size again, so
+// freed blocks go on a list per size and are handed out again; the chunks
+// they are cut from are returned when the pool (the pass) ends.
+class HandlerPool {
+public:
+    HandlerPool() = default;
+    HandlerPool(const HandlerPool&) = delete;
+    HandlerPool& operator=(const HandlerPool&) = delete;
+    ~HandlerPool();
+
+    void* allocate(std::size_t bytes);
+    void deallocate(void* block, std::size_t bytes) noexcept;
+
+    // Blocks are multiples of this, which is also their alignment.
+    static constexpr std::size_t kGranule = alignof(std::max_align_t);
+    // Larger requests (no handler is this large) go to operator new.
+    static constexpr std::size_t kLargestBlock = 512;
+    // Blocks are cut from chunks of this size, a few dozen handlers each.
+    static constexpr std::size_t kChunkBytes = 16 * 1024;
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    static constexpr std::size_t kSizeClasses = kLargestBlock / kGranule;
+
+    FreeBlock* freeLists_[kSizeClasses] = {};
+    struct Chunk;
+    Chunk* chunks_ = nullptr;
+    unsigned char* unused_ = nullptr;  // the rest of the newest chunk
+    std::size_t unusedBytes_ = 0;
+};
+
+// The allocator that std::allocate_shared uses for a handler and its
+// reference counts together.
+template <class T>
+struct HandlerAllocator {
+    using value_type = T;
+    HandlerPool* pool;
+
+    explicit HandlerAllocator(HandlerPool* p) noexcept : pool(p) {}
+    template <class U>
+    HandlerAllocator(const HandlerAllocator<U>& other) noexcept : pool(other.pool) {}
+
+    T* allocate(std::size_t n) { return static_cast<T*>(pool->allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { pool->deallocate(p, n * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const HandlerAllocator<U>& other) const noexcept {
+        return pool == other.pool;
+    }
+    template <class U>
+    bool operator!=(const HandlerAllocator<U>& other) const noexcept {
+        return pool != other.pool;
+    }
+};
 
 class XmlDrawer {
 public:
@@ -40,10 +99,12 @@ public:
     ZoGiGeometrySink* currentGeometry() const;
     ZoGiEntityTraits* currentTraits() const;
 
-    // Creates a handler for this pass.
+    // Creates a handler for this pass, in the pass's pool: handlers never
+    // outlive the pass (the drawer releases them all before it ends).
     template <class Handler, class... Args>
     HandlerPtr make(Args&&... args) {
-        return std::make_shared<Handler>(std::forward<Args>(args)...);
+        static_assert(alignof(Handler) <= HandlerPool::kGranule, "handlers need no extra alignment");
+        return std::allocate_shared<Handler>(HandlerAllocator<Handler>(&handlerPool_), std::forward<Args>(args)...);
     }
 
     ZoGiXmlDrawStreamImp* owner;
@@ -62,6 +123,9 @@ public:
 private:
     void releaseHandlers();
 
+    // Outlives every handler of the pass: the destructor's body empties
+    // handlerStack before any member is destroyed.
+    HandlerPool handlerPool_;
     xmlParserCtxtPtr parser_ = nullptr;
     bool abandoned_ = false;
 };
