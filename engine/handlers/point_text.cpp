@@ -1,12 +1,24 @@
 #include "engine/handlers/point_text.h"
 
+#include <cstring>
+
 #include "engine/value_parsers.h"
 
 void PointTextHandler::onCharacters(XmlDrawer&, const char* bytes, std::int32_t count) {
-    text_.append(bytes, static_cast<std::size_t>(count));
+    const auto n = static_cast<std::size_t>(count);
+    if (longText_.empty() && n <= kShortText - shortLength_) {
+        std::memcpy(shortText_ + shortLength_, bytes, n);
+        shortLength_ += n;
+        return;
+    }
+    if (longText_.empty()) longText_.assign(shortText_, shortLength_);
+    longText_.append(bytes, n);
 }
 
 void PointTextHandler::onEnd(XmlDrawer&) {
     // A document holds at most 2^31 - 1 bytes, so the text's length fits.
-    parsed_ = parsePoint(point_, text_.data(), static_cast<std::int32_t>(text_.size()));
+    if (longText_.empty())
+        parsed_ = parsePoint(point_, shortText_, static_cast<std::int32_t>(shortLength_));
+    else
+        parsed_ = parsePoint(point_, longText_.data(), static_cast<std::int32_t>(longText_.size()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/element_handler.h"
@@ -18,7 +19,15 @@ public:
     const ZoGePoint3d& point() const { return point_; }
 
 private:
-    std::string text_;
+    // A text up to this long (any point written with up to about twenty
+    // digits per number) is joined inside the handler; a longer one moves
+    // to longText_. Most elements of a document are such points, so this
+    // saves an allocation for nearly every element.
+    static constexpr std::size_t kShortText = 64;
+
+    char shortText_[kShortText];
+    std::size_t shortLength_ = 0;
+    std::string longText_;  // the whole text once it outgrew shortText_
     bool parsed_ = false;
     ZoGePoint3d point_;
 };
