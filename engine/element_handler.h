@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 
 class XmlDrawer;
 
@@ -74,3 +76,14 @@ public:
     virtual void onChildEnd(XmlDrawer& drawer, ElementHandler& child);
     virtual void onCharacters(XmlDrawer& drawer, const char* bytes, std::int32_t count);
 };
+
+// The child as a Handler when that is its dynamic type, else null: the
+// checked downcast of onChildEnd. For a final class an equal type identity
+// is exactly what dynamic_cast would accept, and comparing identities costs
+// far less than dynamic_cast's walk through the class hierarchy, which a
+// parent of many children (vertices of a polyline) pays once per child.
+template <class Handler>
+Handler* childAs(ElementHandler& child) {
+    static_assert(std::is_final<Handler>::value, "only a final class has no other type to accept");
+    return typeid(child) == typeid(Handler) ? static_cast<Handler*>(&child) : nullptr;
+}

@@ -17,7 +17,7 @@ HandlerPtr ElementHandler_matrix3d::createChild(XmlDrawer& drawer, const char* l
 }
 
 void ElementHandler_matrix3d::onChildEnd(XmlDrawer&, ElementHandler& child) {
-    auto* part = dynamic_cast<ElementHandler_oxyz*>(&child);
+    auto* part = childAs<ElementHandler_oxyz>(child);
     if (part == nullptr || !part->parsed()) return;
     const ZoGePoint3d& p = part->point();
     const ZoGeVector3d asVector(p.x, p.y, p.z);

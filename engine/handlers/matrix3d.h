@@ -7,7 +7,7 @@
 
 // "matrix": collects the four components "origin", "xAxis", "yAxis" and
 // "zAxis"; its parent reads them when it ends.
-class ElementHandler_matrix3d : public ElementHandler {
+class ElementHandler_matrix3d final : public ElementHandler {
 public:
     HandlerPtr createChild(XmlDrawer& drawer, const char* localName) override;
     void onChildEnd(XmlDrawer& drawer, ElementHandler& child) override;

@@ -5,7 +5,7 @@
 #include "engine/handlers/point_text.h"
 
 // One component of a "matrix": "origin", "xAxis", "yAxis" or "zAxis".
-class ElementHandler_oxyz : public PointTextHandler {
+class ElementHandler_oxyz final : public PointTextHandler {
 public:
     explicit ElementHandler_oxyz(std::int32_t component) : component_(component) {}
 

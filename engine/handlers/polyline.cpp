@@ -17,7 +17,7 @@ HandlerPtr ElementHandler_polyline::createChild(XmlDrawer& drawer, const char* l
 }
 
 void ElementHandler_polyline::onChildEnd(XmlDrawer& drawer, ElementHandler& child) {
-    auto* vertices = dynamic_cast<ElementHandler_vertices*>(&child);
+    auto* vertices = childAs<ElementHandler_vertices>(child);
     if (vertices == nullptr) return;
     const std::vector<ZoGePoint3d>& points = vertices->points();
     const auto count = static_cast<std::int32_t>(points.size());

@@ -17,7 +17,7 @@ HandlerPtr ElementHandler_transform::createChild(XmlDrawer& drawer, const char* 
 }
 
 void ElementHandler_transform::onChildEnd(XmlDrawer& drawer, ElementHandler& child) {
-    auto* matrixChild = dynamic_cast<ElementHandler_matrix3d*>(&child);
+    auto* matrixChild = childAs<ElementHandler_matrix3d>(child);
     if (matrixChild == nullptr) return;
     applied = matrixChild->isComplete();
     if (!applied) return;

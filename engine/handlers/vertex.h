@@ -3,4 +3,4 @@
 #include "engine/handlers/point_text.h"
 
 // "vertex": one point of a polyline, written as the element's text.
-class ElementHandler_vertex : public PointTextHandler {};
+class ElementHandler_vertex final : public PointTextHandler {};

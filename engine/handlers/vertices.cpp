@@ -11,7 +11,7 @@ HandlerPtr ElementHandler_vertices::createChild(XmlDrawer& drawer, const char* l
 }
 
 void ElementHandler_vertices::onChildEnd(XmlDrawer&, ElementHandler& child) {
-    auto* vertex = dynamic_cast<ElementHandler_vertex*>(&child);
+    auto* vertex = childAs<ElementHandler_vertex>(child);
     // A vertex that did not read is left out; its neighbours still join up.
     if (vertex != nullptr && vertex->parsed()) points_.push_back(vertex->point());
 }

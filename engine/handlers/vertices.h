@@ -7,7 +7,7 @@
 
 // "vertices": collects the points of its "vertex" children, in document
 // order, into one contiguous array that the host reads by pointer.
-class ElementHandler_vertices : public ElementHandler {
+class ElementHandler_vertices final : public ElementHandler {
 public:
     ~ElementHandler_vertices() override;
 
