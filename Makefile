@@ -1,6 +1,8 @@
 # The two commands a fresh machine needs:
 #   make demo   installs what is missing, builds, and shows what a document draws
 #   make test   installs what is missing, builds, and runs every test
+#   make bench  builds for speed, generates the inputs, runs every benchmark
+#               and ends with one table of the figures
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -11,12 +13,19 @@ PACKAGES := cmake make g++ clang pkg-config libxml2-dev libpng-dev zlib1g-dev \
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
-.PHONY: all deps build test demo clean
+# Only `make bench` needs these: the codecs the benchmarks compare against
+# (each is left out of the benchmark build when its package is missing).
+BENCH_PACKAGES := python3 libglib2.0-dev libspng-dev libssl-dev libmodpbase64-dev
+BENCH_BUILD ?= build-bench
+BENCH_INPUTS = $(BENCH_BUILD)/bench-inputs
+BENCH_PROGRAMS := bench_pass bench_values bench_base64 bench_png bench_memory
+
+.PHONY: all deps build test demo clean bench bench-deps bench-smoke
 
 all: build
 
 deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+	@missing=$$(for p in $(PACKAGES) $(EXTRA_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:" $$missing; \
 	  $(SUDO) apt-get update -qq && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
@@ -31,6 +40,38 @@ test: build
 
 demo: build
 	$(BUILD)/tools/zodraw trace examples/site_plan.xml
+
+bench-deps:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(BENCH_PACKAGES)"
+
+# Inputs are regenerated only when the generator changes; same bytes every time.
+$(BENCH_INPUTS)/.done: bench/make_inputs.py
+	python3 bench/make_inputs.py $(BENCH_INPUTS)
+	touch $@
+
+bench: bench-deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DZODRAW_BUILD_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j$(JOBS) --target $(BENCH_PROGRAMS)
+	@$(MAKE) --no-print-directory $(BENCH_INPUTS)/.done
+	@rm -f $(BENCH_BUILD)/figures.md
+	@for b in $(BENCH_PROGRAMS); do \
+	  [ -x $(BENCH_BUILD)/bench/$$b ] || { echo "($$b not built)"; continue; }; \
+	  echo "== $$b"; \
+	  $(BENCH_BUILD)/bench/$$b --inputs=$(BENCH_INPUTS) --ratios=$(BENCH_BUILD)/figures.md \
+	    --benchmark_min_time=0.5 || exit 1; \
+	done
+	@echo; echo "== Figures ($$(date -u +%Y-%m-%d), $$(lscpu | sed -n 's/^Model name: *//p'), $$(nproc) cores)"; \
+	echo "| figure | measured | target | |"; echo "|---|---|---|---|"; cat $(BENCH_BUILD)/figures.md
+
+# Every benchmark once, on small inputs, in the build that `make test` made
+# (CI): it proves they build and run, not how fast anything is.
+bench-smoke:
+	python3 bench/make_inputs.py $(BUILD)/bench-smoke-inputs --smoke
+	@for b in $(BENCH_PROGRAMS); do \
+	  [ -x $(BUILD)/bench/$$b ] || { echo "($$b not built)"; continue; }; \
+	  $(BUILD)/bench/$$b --smoke --inputs=$(BUILD)/bench-smoke-inputs >/dev/null || { echo "$$b failed"; exit 1; }; \
+	  echo "$$b ran"; \
+	done
 
 clean:
 	rm -rf $(BUILD)
