@@ -7,6 +7,10 @@ namespace zodraw {
 
 // Each command takes the arguments after its name and returns the exit status.
 int runTrace(const std::vector<std::string>& args);
+int runRender(const std::vector<std::string>& args);
+int runPick(const std::vector<std::string>& args);
+int runCheck(const std::vector<std::string>& args);
+int runEncodeImage(const std::vector<std::string>& args);
 
 // Prints "zodraw: error: MESSAGE" and returns 2.
 int usageError(const std::string& message);

@@ -1,0 +1,68 @@
+# Installation: the plug-in and the stand-in host library, the public header
+# with the host headers it includes, zodraw, the schema, a CMake package
+# (find_package(ZoDrawStream) gives ZoDrawStream::ZoDrawStream) and a
+# pkg-config file. cairo belongs to zodraw alone and appears in neither
+# package.
+include(CMakePackageConfigHelpers)
+
+set(ZODRAW_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/ZoDrawStream"
+    CACHE STRING "Where the CMake package files are installed")
+set(ZODRAW_INSTALL_SCHEMADIR "${CMAKE_INSTALL_DATADIR}/ZoDrawStream"
+    CACHE STRING "Where the RELAX NG schema is installed")
+set(_zodraw_header_dir "${CMAKE_INSTALL_INCLUDEDIR}/ZoDrawStream")
+
+install(TARGETS ZoDrawStream zohost
+  EXPORT ZoDrawStreamTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${_zodraw_header_dir})
+
+# Includes are written from the root ("drawable/ZoGiXmlDrawStream.h",
+# "host/zo_gi.h"), so the headers keep their directories.
+install(FILES drawable/ZoGiXmlDrawStream.h DESTINATION ${_zodraw_header_dir}/drawable)
+install(FILES host/zo_cm.h host/zo_db.h host/zo_ge.h host/zo_gi.h host/zo_host_api.h host/zo_rx.h host/zo_windows.h
+  DESTINATION ${_zodraw_header_dir}/host)
+
+install(FILES schema/zodraw.rng DESTINATION ${ZODRAW_INSTALL_SCHEMADIR})
+
+if(TARGET zodraw)
+  # The installed tool finds the installed libraries next to it.
+  file(RELATIVE_PATH _zodraw_bin_to_lib "/${CMAKE_INSTALL_BINDIR}" "/${CMAKE_INSTALL_LIBDIR}")
+  if(APPLE)
+    set_target_properties(zodraw PROPERTIES INSTALL_RPATH "@loader_path/${_zodraw_bin_to_lib}")
+  elseif(UNIX)
+    set_target_properties(zodraw PROPERTIES INSTALL_RPATH "$ORIGIN/${_zodraw_bin_to_lib}")
+  endif()
+  install(TARGETS zodraw RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(EXPORT ZoDrawStreamTargets
+  NAMESPACE ZoDrawStream::
+  FILE ZoDrawStreamTargets.cmake
+  DESTINATION ${ZODRAW_INSTALL_CMAKEDIR})
+
+configure_package_config_file(
+  "${CMAKE_CURRENT_LIST_DIR}/ZoDrawStreamConfig.cmake.in"
+  "${CMAKE_CURRENT_BINARY_DIR}/ZoDrawStreamConfig.cmake"
+  INSTALL_DESTINATION ${ZODRAW_INSTALL_CMAKEDIR}
+  PATH_VARS ZODRAW_INSTALL_SCHEMADIR)
+write_basic_package_version_file(
+  "${CMAKE_CURRENT_BINARY_DIR}/ZoDrawStreamConfigVersion.cmake"
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMajorVersion)
+install(FILES
+  "${CMAKE_CURRENT_BINARY_DIR}/ZoDrawStreamConfig.cmake"
+  "${CMAKE_CURRENT_BINARY_DIR}/ZoDrawStreamConfigVersion.cmake"
+  DESTINATION ${ZODRAW_INSTALL_CMAKEDIR})
+
+# pkg-config wants absolute directories, or ones under ${prefix}.
+foreach(_dir LIBDIR INCLUDEDIR)
+  if(IS_ABSOLUTE "${CMAKE_INSTALL_${_dir}}")
+    set(ZODRAW_PC_${_dir} "${CMAKE_INSTALL_${_dir}}")
+  else()
+    set(ZODRAW_PC_${_dir} "\${prefix}/${CMAKE_INSTALL_${_dir}}")
+  endif()
+endforeach()
+configure_file("${CMAKE_CURRENT_LIST_DIR}/ZoDrawStream.pc.in" "${CMAKE_CURRENT_BINARY_DIR}/ZoDrawStream.pc" @ONLY)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/ZoDrawStream.pc" DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

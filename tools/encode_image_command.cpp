@@ -1,0 +1,85 @@
+// zodraw encode-image: a PNG file as an <image> element ready to paste.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "drawable/ZoGiXmlDrawStream.h"
+#include "host/recording/recording_host.h"
+#include "tools/commands.h"
+#include "tools/options.h"
+
+namespace zodraw {
+
+namespace {
+
+const char kEncodeUsage[] =
+    "usage: zodraw encode-image [--position X,Y,Z] PNG\n"
+    "\n"
+    "Print an <image> element holding PNG (or standard input for '-') as Base64,\n"
+    "with its size in srcWidth and srcHeight, ready to paste into a graphics\n"
+    "element. --position sets the anchor point (default 0,0,0).\n";
+
+// The signature, then the IHDR chunk: length, type, width, height.
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t kIhdrTypeOffset = 12;
+constexpr std::size_t kIhdrWidthOffset = 16;
+constexpr std::size_t kIhdrHeightOffset = 20;
+constexpr std::size_t kIhdrEnd = 24;
+
+std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
+    return (std::uint32_t(static_cast<unsigned char>(bytes[at])) << 24) |
+           (std::uint32_t(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+           (std::uint32_t(static_cast<unsigned char>(bytes[at + 2])) << 8) |
+           std::uint32_t(static_cast<unsigned char>(bytes[at + 3]));
+}
+
+struct ArrayDeleter {
+    void operator()(char* p) const { delete[] p; }
+};
+
+}  // namespace
+
+int runEncodeImage(const std::vector<std::string>& args) {
+    ParsedOptions parsed;
+    std::string error;
+    if (!parseOptions(args, {{0, "position", true}, {0, "help", false}}, parsed, error))
+        return usageError("encode-image: " + error);
+    if (parsed.has("help")) {
+        std::fputs(kEncodeUsage, stdout);
+        return 0;
+    }
+    if (parsed.arguments.size() > 1) return usageError("encode-image: more than one PNG");
+    const std::string input = parsed.arguments.empty() ? "-" : parsed.arguments.front();
+    const std::string position = parsed.get("position", "0,0,0");
+    if (position.find_first_of("\"<&") != std::string::npos)
+        return usageError("encode-image: --position takes a point such as 10,20,0");
+
+    std::string png;
+    if (!readInput(input, png)) return failure("cannot read '" + input + "'");
+    if (png.size() < kIhdrEnd || png.compare(0, 8, reinterpret_cast<const char*>(kPngSignature), 8) != 0 ||
+        png.compare(kIhdrTypeOffset, 4, "IHDR") != 0)
+        return failure("'" + input + "' is not a PNG file");
+    const std::uint32_t width = bigEndian32(png, kIhdrWidthOffset), height = bigEndian32(png, kIhdrHeightOffset);
+
+    std::unique_ptr<char, ArrayDeleter> base64(
+        ZoEncodeBinaryToBase64(reinterpret_cast<const unsigned char*>(png.data()), png.size()));
+    const std::string element = "<image position=\"" + position + "\" srcWidth=\"" + std::to_string(width) +
+                                "\" srcHeight=\"" + std::to_string(height) +
+                                "\" uDir=\"1,0,0\" vDir=\"0,1,0\">\n" + base64.get() + "</image>\n";
+
+    // Make sure the library itself takes the element: draw it once.
+    ZoGiXmlDrawStream drawable;
+    drawable.setXmlString(("<drawable><graphics>" + element + "</graphics></drawable>").c_str());
+    zorecord::RecordingHost host;
+    host.draw(drawable);
+    bool drawn = false;
+    for (const std::string& line : host.lines()) drawn = drawn || line.rfind("drawImage ", 0) == 0;
+    if (!drawn)
+        return failure("'" + input + "' (" + std::to_string(width) + " x " + std::to_string(height) +
+                       ") does not decode as a drawable PNG image");
+
+    std::fwrite(element.data(), 1, element.size(), stdout);
+    return 0;
+}
+
+}  // namespace zodraw

@@ -1,0 +1,102 @@
+#include "tools/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace zodraw {
+
+namespace {
+
+const OptionSpec* findLong(const std::vector<OptionSpec>& specs, const std::string& name) {
+    for (const OptionSpec& spec : specs)
+        if (name == spec.longName) return &spec;
+    return nullptr;
+}
+
+const OptionSpec* findShort(const std::vector<OptionSpec>& specs, char name) {
+    for (const OptionSpec& spec : specs)
+        if (spec.shortName != 0 && spec.shortName == name) return &spec;
+    return nullptr;
+}
+
+bool parseWhole(const std::string& text, long& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 10);
+    return errno == 0 && *end == '\0';
+}
+
+}  // namespace
+
+bool parseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+                  ParsedOptions& out, std::string& error) {
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
+            out.arguments.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const OptionSpec* spec = nullptr;
+        std::string value;
+        bool haveValue = false;
+        if (arg[1] == '-') {
+            const std::size_t equals = arg.find('=');
+            const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+            spec = findLong(specs, name);
+            if (spec == nullptr) {
+                error = "unknown option '--" + name + "'";
+                return false;
+            }
+            if (equals != std::string::npos) {
+                if (!spec->takesValue) {
+                    error = "option '--" + name + "' takes no value";
+                    return false;
+                }
+                value = arg.substr(equals + 1);
+                haveValue = true;
+            }
+        } else {
+            spec = findShort(specs, arg[1]);
+            if (spec == nullptr) {
+                // A negative number is an argument (pick coordinates are checked later).
+                if (arg.find_first_not_of("0123456789", 1) == std::string::npos) {
+                    out.arguments.push_back(arg);
+                    continue;
+                }
+                error = std::string("unknown option '-") + arg[1] + "'";
+                return false;
+            }
+            if (arg.size() > 2) {
+                if (!spec->takesValue) {
+                    error = std::string("option '-") + arg[1] + "' takes no value";
+                    return false;
+                }
+                value = arg.substr(2);
+                haveValue = true;
+            }
+        }
+        if (spec->takesValue && !haveValue) {
+            if (i + 1 >= args.size()) {
+                error = std::string("option '--") + spec->longName + "' needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        out.values[spec->longName] = value;
+    }
+    return true;
+}
+
+bool parsePositive(const std::string& text, long max, long& value) {
+    return parseWhole(text, value) && value >= 1 && value <= max;
+}
+
+bool parseNonNegative(const std::string& text, long& value) { return parseWhole(text, value); }
+
+}  // namespace zodraw

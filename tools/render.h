@@ -1,0 +1,39 @@
+// What `zodraw render` and `zodraw pick` share: the size and view options,
+// and laying a document out on the image before it is drawn.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "drawable/ZoGiXmlDrawStream.h"
+#include "tools/fit.h"
+#include "tools/options.h"
+
+namespace zodraw {
+
+// cairo's image surfaces take at most this many pixels a side.
+constexpr long kMaxCairoSide = 32767;
+
+struct DrawOptions {
+    SizeRequest size;
+    bool threeDimensional = false;  // the host reports a 3D view and draws isometrically
+    bool viewportDraw = false;      // hand the drawable a viewport draw, not a world draw
+};
+
+// --width/-w, --height/-h, --3d and --viewport.
+std::vector<OptionSpec> drawOptionSpecs();
+bool readDrawOptions(const ParsedOptions& parsed, DrawOptions& options, std::string& error);
+
+struct Layout {
+    Fit fit;
+    std::size_t primitives = 0;  // what the document draws; 0 means a blank image
+};
+
+// Draws the document once to measure it and fits it to the requested size.
+Layout layOut(ZoGiXmlDrawStream& drawable, const DrawOptions& options);
+
+// Empty when cairo can draw an image of this size, else the message.
+std::string sizeProblem(const Fit& fit);
+
+}  // namespace zodraw

@@ -1,0 +1,223 @@
+// zodraw render: draws a document through the cairo reference host into a
+// PNG, SVG or PDF file.
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "tools/cairo_canvas.h"
+#include "tools/commands.h"
+#include "tools/render.h"
+#include "tools/terminal.h"
+
+namespace zodraw {
+
+namespace {
+
+enum class Format { Png, Svg, Pdf };
+
+// PDF output carries this creation date instead of the time of the run, so
+// that the same document gives the same bytes.
+constexpr char kFixedPdfDate[] = "2000-01-01T00:00:00Z";
+
+const char kRenderUsage[] =
+    "usage: zodraw render [OPTIONS] [FILE]\n"
+    "\n"
+    "Draw FILE (or standard input for '-' or no FILE) through the cairo\n"
+    "reference host and write a PNG, SVG or PDF image.\n"
+    "\n"
+    "  -o, --output OUT       output file (default: standard output)\n"
+    "  -f, --format FORMAT    png, svg or pdf (default: from OUT's extension, else png)\n"
+    "  -w, --width PIXELS     image width (default 800, or from --height and the drawing)\n"
+    "  -h, --height PIXELS    image height (default: from the width and the drawing)\n"
+    "  -b, --background COLOUR  #RRGGBB, #RRGGBBAA, #RGB, a colour name or none (default white)\n"
+    "      --3d               the host reports a 3D view; the world is drawn isometrically\n"
+    "      --viewport         draw through a viewport draw instead of a world draw\n"
+    "      --help             show this text\n";
+
+struct Rgba {
+    double red = 1.0, green = 1.0, blue = 1.0, alpha = 1.0;
+};
+
+bool parseHexDigits(const std::string& digits, Rgba& out) {
+    if (digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return false;
+    auto byteAt = [&digits](std::size_t i, std::size_t width) {
+        const unsigned v = static_cast<unsigned>(std::stoul(digits.substr(i * width, width), nullptr, 16));
+        return width == 1 ? (v * 17) / 255.0 : v / 255.0;
+    };
+    if (digits.size() == 3 || digits.size() == 4) {
+        out = {byteAt(0, 1), byteAt(1, 1), byteAt(2, 1), digits.size() == 4 ? byteAt(3, 1) : 1.0};
+        return true;
+    }
+    if (digits.size() == 6 || digits.size() == 8) {
+        out = {byteAt(0, 2), byteAt(1, 2), byteAt(2, 2), digits.size() == 8 ? byteAt(3, 2) : 1.0};
+        return true;
+    }
+    return false;
+}
+
+bool parseBackground(const std::string& text, Rgba& out) {
+    struct Named {
+        const char* name;
+        Rgba value;
+    };
+    static const Named kNames[] = {
+        {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},  {"red", {1, 0, 0, 1}},
+        {"green", {0, 128 / 255.0, 0, 1}}, {"blue", {0, 0, 1, 1}},   {"yellow", {1, 1, 0, 1}},
+        {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}}, {"gray", {128 / 255.0, 128 / 255.0, 128 / 255.0, 1}},
+        {"grey", {128 / 255.0, 128 / 255.0, 128 / 255.0, 1}},     {"none", {0, 0, 0, 0}},
+        {"transparent", {0, 0, 0, 0}},
+    };
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const Named& named : kNames)
+        if (lower == named.name) {
+            out = named.value;
+            return true;
+        }
+    if (!text.empty() && text[0] == '#') return parseHexDigits(text.substr(1), out);
+    return false;
+}
+
+bool formatFromName(const std::string& name, Format& format) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    auto endsWith = [&lower](const char* suffix) {
+        const std::size_t n = std::strlen(suffix);
+        return lower.size() >= n && lower.compare(lower.size() - n, n, suffix) == 0;
+    };
+    if (lower == "png" || endsWith(".png")) format = Format::Png;
+    else if (lower == "svg" || endsWith(".svg")) format = Format::Svg;
+    else if (lower == "pdf" || endsWith(".pdf")) format = Format::Pdf;
+    else return false;
+    return true;
+}
+
+cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
+    FILE* file = static_cast<FILE*>(closure);
+    return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+
+}  // namespace
+
+int runRender(const std::vector<std::string>& args) {
+    std::vector<OptionSpec> specs = drawOptionSpecs();
+    specs.push_back({'o', "output", true});
+    specs.push_back({'f', "format", true});
+    specs.push_back({'b', "background", true});
+    specs.push_back({0, "help", false});
+    ParsedOptions parsed;
+    std::string error;
+    if (!parseOptions(args, specs, parsed, error)) return usageError("render: " + error);
+    if (parsed.has("help")) {
+        std::fputs(kRenderUsage, stdout);
+        return 0;
+    }
+    DrawOptions options;
+    if (!readDrawOptions(parsed, options, error)) return usageError("render: " + error);
+    if (parsed.arguments.size() > 1) return usageError("render: more than one FILE");
+    const std::string input = parsed.arguments.empty() ? "-" : parsed.arguments.front();
+    const std::string output = parsed.get("output", "-");
+
+    Format format = Format::Png;
+    if (parsed.has("format")) {
+        if (!formatFromName(parsed.get("format"), format))
+            return usageError("render: unknown format '" + parsed.get("format") + "' (png, svg or pdf)");
+    } else if (output != "-" && !formatFromName(output, format)) {
+        return usageError("render: cannot tell the format of '" + output +
+                          "' from its name; end it in .png, .svg or .pdf, or give --format");
+    }
+    Rgba background;
+    if (parsed.has("background") && !parseBackground(parsed.get("background"), background))
+        return usageError("render: cannot read the background colour '" + parsed.get("background") + "'");
+    if (output == "-" && format != Format::Svg && standardOutputIsTerminal())
+        return usageError(std::string("render: will not write a ") + (format == Format::Png ? "PNG" : "PDF") +
+                          " image to a terminal; give -o FILE or redirect standard output");
+
+    std::string document;
+    if (!readInput(input, document)) return failure("cannot read '" + input + "'");
+    ZoGiXmlDrawStream drawable;
+    drawable.setXmlString(document.c_str());
+
+    const Layout layout = layOut(drawable, options);
+    const std::string tooLarge = sizeProblem(layout.fit);
+    if (!tooLarge.empty()) return failure("render: " + tooLarge);
+    const int width = static_cast<int>(layout.fit.width), height = static_cast<int>(layout.fit.height);
+
+    FILE* file = stdout;
+    if (output == "-") {
+        setBinaryMode(stdout);
+    } else {
+        file = std::fopen(output.c_str(), "wb");
+        if (file == nullptr) return failure("cannot write '" + output + "'");
+    }
+    auto fail = [&](const std::string& message) {
+        if (file != stdout) {
+            std::fclose(file);
+            std::remove(output.c_str());
+        }
+        return failure(message);
+    };
+
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface;
+    switch (format) {
+    case Format::Png:
+        surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+        break;
+    case Format::Svg:
+        surface.reset(cairo_svg_surface_create_for_stream(writeToFile, file, width, height));
+        break;
+    case Format::Pdf:
+        surface.reset(cairo_pdf_surface_create_for_stream(writeToFile, file, width, height));
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, kFixedPdfDate);
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, kFixedPdfDate);
+        break;
+    }
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return fail(std::string("cairo: ") + cairo_status_to_string(cairo_surface_status(surface.get())));
+    {
+        std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+        if (background.alpha > 0.0) {
+            cairo_set_source_rgba(cr.get(), background.red, background.green, background.blue, background.alpha);
+            cairo_paint(cr.get());
+        }
+        CairoCanvas canvas(cr.get(), height, CairoCanvas::Mode::Picture);
+        ReferenceHost host(layout.fit.view, canvas, options.viewportDraw);
+        host.draw(drawable);
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
+            return fail(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr.get())));
+    }
+    if (format == Format::Png) {
+        const cairo_status_t status = cairo_surface_write_to_png_stream(surface.get(), writeToFile, file);
+        if (status != CAIRO_STATUS_SUCCESS) return fail(std::string("cairo: ") + cairo_status_to_string(status));
+    }
+    cairo_surface_finish(surface.get());
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        return fail(std::string("cairo: ") + cairo_status_to_string(cairo_surface_status(surface.get())));
+    surface.reset();
+    if (std::fflush(file) != 0 || std::ferror(file)) return fail("cannot write '" + output + "'");
+    if (file != stdout && std::fclose(file) != 0) {
+        std::remove(output.c_str());
+        return failure("cannot write '" + output + "'");
+    }
+
+    if (layout.primitives == 0)
+        warning("'" + input + "' draws nothing; the image is blank (zodraw check shows what the library skips)");
+    return 0;
+}
+
+}  // namespace zodraw
