@@ -3,4 +3,9 @@
 #include "engine/handlers/point_text.h"
 
 // "vertex": one point of a polyline, written as the element's text.
-class ElementHandler_vertex final : public PointTextHandler {};
+class ElementHandler_vertex final : public PointTextHandler {
+public:
+    // Provided, so that creating a handler does not first zero-fill the
+    // text buffer that the handler fills itself.
+    ElementHandler_vertex() {}
+};
