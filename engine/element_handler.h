@@ -10,6 +10,16 @@
 
 class XmlDrawer;
 
+// True when the two zero-terminated names are equal, byte for byte. Inline,
+// because dispatch compares names several times per element and most
+// comparisons end at the first byte, before a call to strcmp would pay off.
+inline bool sameName(const char* a, const char* b) {
+    for (; *a == *b; ++a, ++b) {
+        if (*a == '\0') return true;
+    }
+    return false;
+}
+
 // One attribute as the parser delivers it: names zero-terminated, the value a
 // span that is not zero-terminated.
 struct Attribute {
@@ -17,7 +27,7 @@ struct Attribute {
     const char* valueBegin;
     const char* valueEnd;
 
-    bool is(const char* name) const { return std::strcmp(localName, name) == 0; }
+    bool is(const char* name) const { return sameName(localName, name); }
     // Length as a 32-bit signed difference, the form the value parsers take.
     std::int32_t length() const { return static_cast<std::int32_t>(valueEnd - valueBegin); }
     bool equals(const char* text) const;  // whole value, byte for byte

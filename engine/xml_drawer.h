@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/element_handler.h"
+#include "host/zo_ge.h"
 
 class ZoGiXmlDrawStreamImp;
 class ZoGiCommonDraw;
@@ -114,6 +115,10 @@ public:
     std::vector<std::int64_t> markerStack;
     std::vector<HandlerPtr> handlerStack;
     std::int32_t ignoreDepth = 0;
+
+    // Storage for the points of "vertices" elements, lent to one element at
+    // a time and given back, emptied, when it ends.
+    std::vector<ZoGePoint3d> spareVertices;
 
     // Ends the pass as malformed XML would: the parser stops, open handlers
     // are released without onEnd. Called when a callback fails.

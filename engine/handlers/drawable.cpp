@@ -13,6 +13,6 @@ void ElementHandler_drawable::onStart(XmlDrawer& drawer, const AttributeList& at
 }
 
 HandlerPtr ElementHandler_drawable::createChild(XmlDrawer& drawer, const char* localName) {
-    if (std::strcmp(localName, "graphics") == 0) return drawer.make<ElementHandler_graphics>();
+    if (sameName(localName, "graphics")) return drawer.make<ElementHandler_graphics>();
     return nullptr;
 }

@@ -50,7 +50,9 @@ void ElementHandler_graphics::onStart(XmlDrawer& drawer, const AttributeList& at
             traits->applyMarker(marker);
             drawer.markerStack.push_back(marker);
             ++markersPushed;
-            drawer.owner->idNames[marker] = attribute.verbatimText();
+            // Markers only grow within a pass, so the entry goes at the end.
+            auto& idNames = drawer.owner->idNames;
+            idNames.insert_or_assign(idNames.end(), marker, attribute.verbatimText());
             ++drawer.nextMarker;
         } else if (attribute.is("linetype")) {
             ZoGiDrawableTraits* drawableTraits = asDrawableTraits(drawer.currentTraits());
@@ -90,16 +92,16 @@ void ElementHandler_graphics::onEnd(XmlDrawer& drawer) {
 }
 
 HandlerPtr ElementHandler_graphics::createChild(XmlDrawer& drawer, const char* name) {
-    if (std::strcmp(name, "line") == 0) return drawer.make<ElementHandler_line>();
-    if (std::strcmp(name, "polyline") == 0) return drawer.make<ElementHandler_polyline>();
+    if (sameName(name, "line")) return drawer.make<ElementHandler_line>();
+    if (sameName(name, "polyline")) return drawer.make<ElementHandler_polyline>();
     // Accepted and read, but nothing is drawn for it here.
-    if (std::strcmp(name, "vertices") == 0) return drawer.make<ElementHandler_vertices>();
-    if (std::strcmp(name, "circle") == 0) return drawer.make<ElementHandler_circle>();
-    if (std::strcmp(name, "image") == 0) return drawer.make<ElementHandler_image>();
-    if (std::strcmp(name, "transform") == 0) return drawer.make<ElementHandler_transform>();
-    if (std::strcmp(name, "positionTransform") == 0) return drawer.make<ElementHandler_positionTransform>();
-    if (std::strcmp(name, "scaleTransform") == 0) return drawer.make<ElementHandler_scaleTransform>();
-    if (std::strcmp(name, "rotateTransform") == 0) return drawer.make<ElementHandler_rotateTransform>();
-    if (std::strcmp(name, "graphics") == 0) return drawer.make<ElementHandler_graphics>();
+    if (sameName(name, "vertices")) return drawer.make<ElementHandler_vertices>(drawer);
+    if (sameName(name, "circle")) return drawer.make<ElementHandler_circle>();
+    if (sameName(name, "image")) return drawer.make<ElementHandler_image>();
+    if (sameName(name, "transform")) return drawer.make<ElementHandler_transform>();
+    if (sameName(name, "positionTransform")) return drawer.make<ElementHandler_positionTransform>();
+    if (sameName(name, "scaleTransform")) return drawer.make<ElementHandler_scaleTransform>();
+    if (sameName(name, "rotateTransform")) return drawer.make<ElementHandler_rotateTransform>();
+    if (sameName(name, "graphics")) return drawer.make<ElementHandler_graphics>();
     return nullptr;
 }

@@ -10,7 +10,7 @@ const char* const kComponentNames[] = {"origin", "xAxis", "yAxis", "zAxis"};
 
 HandlerPtr ElementHandler_matrix3d::createChild(XmlDrawer& drawer, const char* localName) {
     for (std::int32_t component = 0; component < 4; ++component) {
-        if (std::strcmp(localName, kComponentNames[component]) == 0)
+        if (sameName(localName, kComponentNames[component]))
             return drawer.make<ElementHandler_oxyz>(component);
     }
     return nullptr;

@@ -12,7 +12,7 @@ void ElementHandler_polyline::onStart(XmlDrawer&, const AttributeList& attribute
 }
 
 HandlerPtr ElementHandler_polyline::createChild(XmlDrawer& drawer, const char* localName) {
-    if (std::strcmp(localName, "vertices") == 0) return drawer.make<ElementHandler_vertices>();
+    if (sameName(localName, "vertices")) return drawer.make<ElementHandler_vertices>(drawer);
     return nullptr;
 }
 

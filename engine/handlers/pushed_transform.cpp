@@ -10,6 +10,6 @@ void PushedTransformHandler::onEnd(XmlDrawer& drawer) {
 }
 
 HandlerPtr PushedTransformHandler::createChild(XmlDrawer& drawer, const char* localName) {
-    if (pushCount > 0 && std::strcmp(localName, "graphics") == 0) return drawer.make<ElementHandler_graphics>();
+    if (pushCount > 0 && sameName(localName, "graphics")) return drawer.make<ElementHandler_graphics>();
     return nullptr;
 }

@@ -4,6 +4,6 @@
 #include "engine/xml_drawer.h"
 
 HandlerPtr ElementHandler_root::createChild(XmlDrawer& drawer, const char* localName) {
-    if (std::strcmp(localName, "drawable") == 0) return drawer.make<ElementHandler_drawable>();
+    if (sameName(localName, "drawable")) return drawer.make<ElementHandler_drawable>();
     return nullptr;
 }

@@ -10,9 +10,9 @@ void ElementHandler_transform::onEnd(XmlDrawer& drawer) {
 }
 
 HandlerPtr ElementHandler_transform::createChild(XmlDrawer& drawer, const char* localName) {
-    if (std::strcmp(localName, "matrix") == 0) return drawer.make<ElementHandler_matrix3d>();
+    if (sameName(localName, "matrix")) return drawer.make<ElementHandler_matrix3d>();
     // Content is never drawn under a matrix that was meant but not applied.
-    if (std::strcmp(localName, "graphics") == 0 && applied) return drawer.make<ElementHandler_graphics>();
+    if (sameName(localName, "graphics") && applied) return drawer.make<ElementHandler_graphics>();
     return nullptr;
 }
 

@@ -3,10 +3,17 @@
 #include "engine/handlers/vertex.h"
 #include "engine/xml_drawer.h"
 
-ElementHandler_vertices::~ElementHandler_vertices() = default;
+ElementHandler_vertices::ElementHandler_vertices(XmlDrawer& drawer) : drawer_(drawer) {
+    points_.swap(drawer.spareVertices);
+}
+
+ElementHandler_vertices::~ElementHandler_vertices() {
+    points_.clear();
+    if (points_.capacity() > drawer_.spareVertices.capacity()) drawer_.spareVertices.swap(points_);
+}
 
 HandlerPtr ElementHandler_vertices::createChild(XmlDrawer& drawer, const char* localName) {
-    if (std::strcmp(localName, "vertex") == 0) return drawer.make<ElementHandler_vertex>();
+    if (sameName(localName, "vertex")) return drawer.make<ElementHandler_vertex>();
     return nullptr;
 }
 

@@ -9,6 +9,10 @@
 // order, into one contiguous array that the host reads by pointer.
 class ElementHandler_vertices final : public ElementHandler {
 public:
+    // The points are collected in storage that the pass lends to one
+    // "vertices" element after the other, so that its capacity carries over
+    // and a pass over many polylines seldom allocates for their points.
+    explicit ElementHandler_vertices(XmlDrawer& drawer);
     ~ElementHandler_vertices() override;
 
     HandlerPtr createChild(XmlDrawer& drawer, const char* localName) override;
@@ -17,5 +21,6 @@ public:
     const std::vector<ZoGePoint3d>& points() const { return points_; }
 
 private:
+    XmlDrawer& drawer_;
     std::vector<ZoGePoint3d> points_;
 };
