@@ -56,7 +56,15 @@ install(FILES
   "${CMAKE_CURRENT_BINARY_DIR}/ZoDrawStreamConfigVersion.cmake"
   DESTINATION ${ZODRAW_INSTALL_CMAKEDIR})
 
-# pkg-config wants absolute directories, or ones under ${prefix}.
+# The pkg-config file finds the prefix from its own place, so that an
+# installation moved elsewhere (or made with --prefix) still works.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(ZODRAW_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH _zodraw_pc_to_prefix "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+  string(REGEX REPLACE "/$" "" _zodraw_pc_to_prefix "${_zodraw_pc_to_prefix}")
+  set(ZODRAW_PC_PREFIX "\${pcfiledir}/${_zodraw_pc_to_prefix}")
+endif()
 foreach(_dir LIBDIR INCLUDEDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${_dir}}")
     set(ZODRAW_PC_${_dir} "${CMAKE_INSTALL_${_dir}}")

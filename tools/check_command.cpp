@@ -376,9 +376,10 @@ private:
         readAttributes(element, true, rule);
         std::vector<const xmlNode*> content;
         for (const xmlNode* p : patterns(element)) {
+            const std::vector<const xmlNode*> inner = patterns(p);
             const bool attributeOnly = isRng(p, "attribute") ||
-                                       ((isRng(p, "optional") || isRng(p, "zeroOrMore")) && !patterns(p).empty() &&
-                                        std::all_of(patterns(p).begin(), patterns(p).end(),
+                                       ((isRng(p, "optional") || isRng(p, "zeroOrMore")) && !inner.empty() &&
+                                        std::all_of(inner.begin(), inner.end(),
                                                     [](const xmlNode* q) { return isRng(q, "attribute"); }));
             if (!attributeOnly && !isRng(p, "empty")) content.push_back(p);
         }
@@ -775,9 +776,9 @@ private:
             if ((child->type == XML_TEXT_NODE || child->type == XML_CDATA_SECTION_NODE) && !trimmed(content).empty()) {
                 if (stray.empty()) {
                     stray = trimmed(content);
-                    // The node's line is where its white space starts.
-                    line = xmlGetLineNo(child) +
-                           std::count(content.begin(), content.begin() + content.find_first_not_of(" \t\r\n"), '\n');
+                    // The parser gives a text node the line where the text ends.
+                    const auto firstWord = content.begin() + static_cast<std::ptrdiff_t>(content.find_first_not_of(" \t\r\n"));
+                    line = std::max(xmlGetLineNo(node), xmlGetLineNo(child) - std::count(firstWord, content.end(), '\n'));
                 }
                 xmlUnlinkNode(child);
                 xmlFreeNode(child);

@@ -1,0 +1,6 @@
+# The shared library exports the public names and nothing else.
+if(CMAKE_NM AND CMAKE_SYSTEM_NAME MATCHES "Linux|BSD")
+  add_test(NAME exported_names
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:ZoDrawStream>
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/exported_names/check_exports.cmake)
+endif()

@@ -1,0 +1,58 @@
+cmake_minimum_required(VERSION 3.16)
+# Lists the dynamic symbols that LIBRARY defines (with NM) and fails on any
+# that is not public: the members, virtual table and type information of
+# ZoGiXmlDrawStream, the three encoding functions and DllMain. The public
+# names must all be there too, so that an empty listing cannot pass.
+execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}"
+  OUTPUT_VARIABLE _listing ERROR_VARIABLE _errors RESULT_VARIABLE _result)
+if(NOT _result EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}: ${_errors}")
+endif()
+
+set(_public
+  "^_ZNK?17ZoGiXmlDrawStream"         # members, constructors, destructors, gpDesc
+  "^_ZT[VIS]17ZoGiXmlDrawStream$"      # vtable, typeinfo, typeinfo name
+  "^_Z22ZoDecodeBase64ToBinaryPKc"
+  "^_Z22ZoEncodeBinaryToBase64PKh"
+  "^_Z14ZoEncodeBitmapPK10BITMAPINFO$"
+  "^DllMain$")
+set(_required
+  _ZTV17ZoGiXmlDrawStream _ZTI17ZoGiXmlDrawStream _ZN17ZoGiXmlDrawStream6gpDescE
+  _ZN17ZoGiXmlDrawStream12setXmlStringEPKc _Z14ZoEncodeBitmapPK10BITMAPINFO DllMain)
+
+string(REPLACE "\n" ";" _lines "${_listing}")
+set(_unexpected "")
+set(_seen "")
+foreach(_line IN LISTS _lines)
+  # "ADDRESS TYPE NAME" (NAME may carry a version suffix after '@').
+  if(NOT _line MATCHES "^[0-9a-fA-F]* *[A-Za-z] +([^ @]+)")
+    continue()
+  endif()
+  set(_name "${CMAKE_MATCH_1}")
+  list(APPEND _seen "${_name}")
+  set(_ok FALSE)
+  foreach(_pattern IN LISTS _public)
+    if(_name MATCHES "${_pattern}")
+      set(_ok TRUE)
+    endif()
+  endforeach()
+  if(NOT _ok)
+    list(APPEND _unexpected "${_name}")
+  endif()
+endforeach()
+
+set(_missing "")
+foreach(_name IN LISTS _required)
+  if(NOT _name IN_LIST _seen)
+    list(APPEND _missing "${_name}")
+  endif()
+endforeach()
+
+if(_unexpected OR _missing)
+  list(JOIN _unexpected "\n  " _unexpected_text)
+  list(JOIN _missing "\n  " _missing_text)
+  message(FATAL_ERROR "${LIBRARY}\nexports names that are not public:\n  ${_unexpected_text}\n"
+                      "lacks public names:\n  ${_missing_text}")
+endif()
+list(LENGTH _seen _count)
+message(STATUS "${_count} exported names, all public")

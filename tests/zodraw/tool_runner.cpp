@@ -1,0 +1,115 @@
+#include "zodraw/tool_runner.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace zotool {
+
+namespace {
+
+std::string shellQuoted(const std::string& arg) {
+    std::string out = "'";
+    for (char c : arg) {
+        if (c == '\'') out += "'\\''";
+        else out.push_back(c);
+    }
+    return out + "'";
+}
+
+std::string scratchDirectory() {
+    static const std::string dir = [] {
+        std::string base = testing::TempDir();
+        if (!base.empty() && base.back() != '/') base.push_back('/');
+#if defined(_WIN32)
+        return base;
+#else
+        return base + "zodraw-tool-" + std::to_string(getpid()) + "-";
+#endif
+    }();
+    return dir;
+}
+
+}  // namespace
+
+std::string scratchPath(const std::string& suffix) {
+    static std::atomic<int> counter{0};
+    return scratchDirectory() + std::to_string(counter++) + suffix;
+}
+
+std::string writeScratch(const std::string& suffix, const std::string& contents) {
+    const std::string path = scratchPath(suffix);
+    std::ofstream(path, std::ios::binary) << contents;
+    return path;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream buffer;
+    buffer << file.rdbuf();
+    return buffer.str();
+}
+
+ToolResult runZodraw(const std::vector<std::string>& args, const std::string& input) {
+    const std::string in = writeScratch(".in", input), out = scratchPath(".out"), err = scratchPath(".err");
+    std::string command = shellQuoted(ZODRAW_EXECUTABLE);
+    for (const std::string& arg : args) command += " " + shellQuoted(arg);
+    command += " <" + shellQuoted(in) + " >" + shellQuoted(out) + " 2>" + shellQuoted(err);
+    const int raw = std::system(command.c_str());
+    ToolResult result;
+#if defined(_WIN32)
+    result.status = raw;
+#else
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+    result.out = readFile(out);
+    result.err = readFile(err);
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+    std::remove(err.c_str());
+    return result;
+}
+
+Picture::Picture(const std::string& path) {
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
+                                                           cairo_image_surface_get_height(surface));
+        cairo_t* cr = cairo_create(argb);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(argb);
+        width_ = cairo_image_surface_get_width(argb);
+        height_ = cairo_image_surface_get_height(argb);
+        const int stride = cairo_image_surface_get_stride(argb);
+        const unsigned char* data = cairo_image_surface_get_data(argb);
+        pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] =
+                    reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride))[x];
+        cairo_surface_destroy(argb);
+    }
+    cairo_surface_destroy(surface);
+}
+
+Rgba Picture::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {-1, -1, -1, -1};
+    const std::uint32_t p = pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+    const int a = static_cast<int>(p >> 24);
+    auto straight = [a](std::uint32_t v) { return a == 0 ? 0 : static_cast<int>((v * 255 + static_cast<unsigned>(a) / 2) / static_cast<unsigned>(a)); };
+    return {straight((p >> 16) & 0xFF), straight((p >> 8) & 0xFF), straight(p & 0xFF), a};
+}
+
+}  // namespace zotool

@@ -1,0 +1,20 @@
+# Tests of the zodraw command. They run the real executable, as a user
+# would, and read back what it writes (PNG images through cairo).
+if(TARGET zodraw)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(ZODRAW_TEST_CAIRO REQUIRED IMPORTED_TARGET cairo cairo-png)
+
+  add_library(zodraw_tool_test_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/zodraw/tool_runner.cpp)
+  target_include_directories(zodraw_tool_test_support PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(zodraw_tool_test_support PUBLIC zodraw_test_support GTest::gtest PkgConfig::ZODRAW_TEST_CAIRO)
+  target_compile_definitions(zodraw_tool_test_support PUBLIC
+    ZODRAW_EXECUTABLE="$<TARGET_FILE:zodraw>"
+    ZODRAW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+  foreach(_name render_test pick_test check_test)
+    add_executable(${_name} ${CMAKE_CURRENT_SOURCE_DIR}/zodraw/${_name}.cpp)
+    target_link_libraries(${_name} PRIVATE zodraw_tool_test_support GTest::gtest_main)
+    add_dependencies(${_name} zodraw)
+    gtest_discover_tests(${_name} DISCOVERY_MODE PRE_TEST)
+  endforeach()
+endif()
