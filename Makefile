@@ -38,8 +38,12 @@ build: deps
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
+# Renders an example document to a PNG next to it and prints the PNG's path.
+DEMO_DOCUMENT ?= examples/site_plan.xml
 demo: build
-	$(BUILD)/tools/zodraw trace examples/site_plan.xml
+	$(BUILD)/tools/zodraw check $(DEMO_DOCUMENT)
+	$(BUILD)/tools/zodraw render $(DEMO_DOCUMENT) -o $(DEMO_DOCUMENT:.xml=.png)
+	@echo "$(CURDIR)/$(DEMO_DOCUMENT:.xml=.png)"
 
 bench-deps:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(BENCH_PACKAGES)"
