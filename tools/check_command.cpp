@@ -123,8 +123,8 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-// " (did you mean 'X'?)" for the closest candidate, or nothing.
-std::string suggestion(const std::string& wrong, const std::vector<std::string>& candidates) {
+// The known name closest to a wrong one, or nothing.
+std::string closest(const std::string& wrong, const std::vector<std::string>& candidates) {
     const std::string key = lower(trimmed(wrong));
     std::string best;
     std::size_t bestDistance = kSuggestionDistance + 1;
@@ -135,6 +135,12 @@ std::string suggestion(const std::string& wrong, const std::vector<std::string>&
             bestDistance = d;
         }
     }
+    return best;
+}
+
+// "; did you mean 'X'?" to end a message, or nothing.
+std::string suggestion(const std::string& wrong, const std::vector<std::string>& candidates) {
+    const std::string best = closest(wrong, candidates);
     return best.empty() ? "" : "; did you mean '" + best + "'?";
 }
 
@@ -702,7 +708,8 @@ private:
         const std::string parentName = nameOf(parent);
         const ElementRule* parentRule = model_.rule(parentName);
         if (model_.rule(name) == nullptr) {
-            report(node, "unknown element '" + name + "'" + suggestion(name, model_.elementNames()) +
+            const std::string best = closest(name, model_.elementNames());
+            report(node, "unknown element '" + name + "'" + (best.empty() ? "" : " (did you mean '" + best + "'?)") +
                              "; the library skips it with everything inside it");
         } else if (parentRule && std::find(parentRule->allowedChildren.begin(), parentRule->allowedChildren.end(),
                                            name) != parentRule->allowedChildren.end()) {

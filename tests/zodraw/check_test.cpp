@@ -96,7 +96,7 @@ TEST(Check, FaultyDocumentsReportEachProblemOnItsLine) {
     };
     const std::string png = pngText(4, 2);
     const std::vector<Case> cases = {
-        {"unknown element", "<lien start='0,0,0' end='1,0,0'/>", {{3, "unknown element 'lien'; did you mean 'line'?"}}},
+        {"unknown element", "<lien start='0,0,0' end='1,0,0'/>", {{3, "unknown element 'lien' (did you mean 'line'?)"}}},
         {"misplaced element", "\n<vertices><vertex>0,0,0</vertex></vertices>", {{4, "'vertices' is not allowed inside 'graphics'"}}},
         {"element inside an empty one", "<line start='0,0,0' end='1,0,0'>\n<graphics/></line>", {{4, "not allowed inside 'line'"}}},
         {"unknown attribute", "<line start='0,0,0' end='1,0,0' colour='#FF0000'/>", {{3, "unknown attribute 'colour'"}}},
@@ -106,7 +106,7 @@ TEST(Check, FaultyDocumentsReportEachProblemOnItsLine) {
         {"colour name", "<graphics color='red'/>", {{3, "attribute 'color': 'red' is not a colour"}}},
         {"three-digit colour", "<graphics color='#f00'/>", {{3, "is not a colour"}}},
         {"number", "<circle center='0,0,0' radius='abc'/>", {{3, "attribute 'radius': 'abc' is not a number"}}},
-        {"integer", "<graphics lineweight='1.5'/>", {{3, "attribute 'lineweight': '1.5' is not an integer"}}},
+        {"integer", "<graphics lineweight='1.5'/>", {{3, "attribute 'lineweight': '1.5' is not a 32-bit integer"}}},
         {"image side", "<image position='0,0,0' srcWidth='0' srcHeight='2' uDir='1,0,0' vDir='0,1,0'>" + png + "</image>",
          {{3, "attribute 'srcWidth': '0' is not a pixel count"}}},
         {"keyword", "<positionTransform type='world' offset='0,0,0'/>", {{3, "'world' is not one of World, Viewport"}}},

@@ -22,7 +22,6 @@ namespace {
 // Documents drawn inside a light frame from (0, 0) to (100, 100), rendered at
 // 220 x 220 pixels: with the margin of 5% (11 pixels) on every side, world
 // (x, y) lands on pixel (11 + 1.98 x, 209 - 1.98 y), y pointing up.
-constexpr int kSide = 220;
 int px(double x) { return static_cast<int>(std::floor(11.0 + 1.98 * x)); }
 int py(double y) { return static_cast<int>(std::floor(209.0 - 1.98 * y)); }
 
@@ -207,6 +206,18 @@ TEST(Render, CirclesAreSeenAlongZ) {
     EXPECT_FALSE(isBackground(p.at(px(35), py(50))));
     EXPECT_FALSE(isBackground(p.at(px(75), py(50))));
     EXPECT_TRUE(isBackground(p.at(px(85), py(50))));
+}
+
+TEST(Render, ThreeDimensionalViewIsIsometric) {
+    // A line along z is a point seen from above, and upright in the
+    // isometric view from (1, -1, 1).
+    const std::string up = "<drawable><graphics color='#FF0000' lineweight='100'><line start='0,0,0' end='0,0,100'/></graphics></drawable>";
+    const Picture flat = render(up, {"-w", "200", "-h", "200"});
+    const Picture iso = render(up, {"-w", "200", "-h", "200", "--3d"});
+    for (int y : {30, 100, 170}) {
+        EXPECT_TRUE(isBackground(flat.at(100, y))) << y;
+        EXPECT_TRUE(isColour(iso.at(100, y), 255, 0, 0, 5)) << y << " " << describe(iso.at(100, y));
+    }
 }
 
 namespace {
