@@ -57,14 +57,8 @@ HandlerPool::~HandlerPool() {
     }
 }
 
-void* HandlerPool::allocate(std::size_t bytes) {
-    if (bytes == 0 || bytes > kLargestBlock) return ::operator new(bytes);
-    const std::size_t sizeClass = (bytes - 1) / kGranule;
-    if (FreeBlock* block = freeLists_[sizeClass]) {
-        freeLists_[sizeClass] = block->next;
-        return block;
-    }
-    const std::size_t blockBytes = (sizeClass + 1) * kGranule;
+void* HandlerPool::carve(std::size_t bytes) {
+    const std::size_t blockBytes = ((bytes - 1) / kGranule + 1) * kGranule;
     if (unusedBytes_ < blockBytes) {
         // The chunk's header takes one granule, so blocks stay aligned; what
         // is left of the previous chunk is not worth keeping track of.
@@ -78,17 +72,6 @@ void* HandlerPool::allocate(std::size_t bytes) {
     unused_ += blockBytes;
     unusedBytes_ -= blockBytes;
     return block;
-}
-
-void HandlerPool::deallocate(void* block, std::size_t bytes) noexcept {
-    if (bytes == 0 || bytes > kLargestBlock) {
-        ::operator delete(block);
-        return;
-    }
-    const std::size_t sizeClass = (bytes - 1) / kGranule;
-    auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = freeLists_[sizeClass];
-    freeLists_[sizeClass] = freed;
 }
 
 XmlDrawer::XmlDrawer(ZoGiXmlDrawStreamImp* passOwner, ZoGiCommonDraw* context)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -29,8 +30,26 @@ public:
     HandlerPool& operator=(const HandlerPool&) = delete;
     ~HandlerPool();
 
-    void* allocate(std::size_t bytes);
-    void deallocate(void* block, std::size_t bytes) noexcept;
+    // Inline: a pass takes and returns a block for nearly every element.
+    void* allocate(std::size_t bytes) {
+        if (bytes == 0 || bytes > kLargestBlock) return ::operator new(bytes);
+        FreeBlock*& list = freeLists_[(bytes - 1) / kGranule];
+        if (FreeBlock* block = list) {
+            list = block->next;
+            return block;
+        }
+        return carve(bytes);
+    }
+    void deallocate(void* block, std::size_t bytes) noexcept {
+        if (bytes == 0 || bytes > kLargestBlock) {
+            ::operator delete(block);
+            return;
+        }
+        FreeBlock*& list = freeLists_[(bytes - 1) / kGranule];
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = list;
+        list = freed;
+    }
 
     // Blocks are multiples of this, which is also their alignment.
     static constexpr std::size_t kGranule = alignof(std::max_align_t);
@@ -44,6 +63,9 @@ private:
         FreeBlock* next;
     };
     static constexpr std::size_t kSizeClasses = kLargestBlock / kGranule;
+
+    // A new block of the size class of bytes, cut from the newest chunk.
+    void* carve(std::size_t bytes);
 
     FreeBlock* freeLists_[kSizeClasses] = {};
     struct Chunk;
