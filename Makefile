@@ -62,7 +62,8 @@ bench: bench-deps
 	  [ -x $(BENCH_BUILD)/bench/$$b ] || { echo "($$b not built)"; continue; }; \
 	  echo "== $$b"; \
 	  $(BENCH_BUILD)/bench/$$b --inputs=$(BENCH_INPUTS) --ratios=$(BENCH_BUILD)/figures.md \
-	    --benchmark_min_time=0.5 || exit 1; \
+	    --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+	    || exit 1; \
 	done
 	@echo; echo "== Figures ($$(date -u +%Y-%m-%d), $$(lscpu | sed -n 's/^Model name: *//p'), $$(nproc) cores)"; \
 	echo "| figure | measured | target | |"; echo "|---|---|---|---|"; cat $(BENCH_BUILD)/figures.md
@@ -70,11 +71,12 @@ bench: bench-deps
 # Every benchmark once, on small inputs, in the build that `make test` made
 # (CI): it proves they build and run, not how fast anything is.
 bench-smoke:
-	python3 bench/make_inputs.py $(BUILD)/bench-smoke-inputs --smoke
-	@for b in $(BENCH_PROGRAMS); do \
+	@if ! command -v python3 >/dev/null; then echo "bench smoke run skipped: no python3"; exit 0; fi; \
+	python3 bench/make_inputs.py $(BUILD)/bench-smoke-inputs --smoke || exit 1; \
+	for b in $(BENCH_PROGRAMS); do \
 	  [ -x $(BUILD)/bench/$$b ] || { echo "($$b not built)"; continue; }; \
 	  $(BUILD)/bench/$$b --smoke --inputs=$(BUILD)/bench-smoke-inputs >/dev/null || { echo "$$b failed"; exit 1; }; \
-	  echo "$$b ran"; \
+	  echo "$$b ran once"; \
 	done
 
 clean:

@@ -115,7 +115,7 @@ void registerAll() {
     for (const char* name : {"geometry-1mb", "geometry-10mb", "geometry-100mb", "deep-10mb", "small-10mb"}) {
         const std::string path = zobench::options().inputs + "/" + name + ".xml";
         const std::string benchmarkName = std::string("peak_memory/") + name;
-        zobench::add(benchmarkName, [path](benchmark::State& s) { peakMemory(s, path); })->Iterations(1);
+        zobench::add(benchmarkName, [path](benchmark::State& s) { peakMemory(s, path); })->Iterations(1)->Repetitions(1);
         zobench::addRatio(std::string("peak memory above the document / (1.1 × document + 2 MiB), ") + name,
                            Figure::Counter, benchmarkName, {}, 1.0, false, "peak_per_allowance");
         zobench::addRatio(std::string("same, without the id table the pass leaves, ") + name, Figure::Counter,

@@ -31,9 +31,12 @@ public:
         for (const Run& run : reports) {
             // Keyed by the registered name, without suffixes such as "/iterations:1".
             if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
-            Result& result = results[run.run_name.function_name];
-            result.seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            result.counters = run.counters;
+            // Of several repetitions the fastest counts: the others measured
+            // the same code plus whatever else the machine was doing.
+            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+            auto kept = results.find(run.run_name.function_name);
+            if (kept != results.end() && kept->second.seconds <= seconds) continue;
+            results[run.run_name.function_name] = Result{seconds, run.counters};
         }
     }
 
