@@ -75,7 +75,8 @@ bench-smoke:
 	python3 bench/make_inputs.py $(BUILD)/bench-smoke-inputs --smoke || exit 1; \
 	for b in $(BENCH_PROGRAMS); do \
 	  [ -x $(BUILD)/bench/$$b ] || { echo "($$b not built)"; continue; }; \
-	  $(BUILD)/bench/$$b --smoke --inputs=$(BUILD)/bench-smoke-inputs >/dev/null || { echo "$$b failed"; exit 1; }; \
+	  out=$$($(BUILD)/bench/$$b --smoke --inputs=$(BUILD)/bench-smoke-inputs 2>&1) || \
+	    { echo "$$out"; echo "$$b failed"; exit 1; }; \
 	  echo "$$b ran once"; \
 	done
 
