@@ -520,10 +520,10 @@ public:
     Checker& operator=(const Checker&) = delete;
 
     std::vector<Problem> run() {
-        for (int round = 0; round < kMaxRounds; ++round) {
+        for (int round = 0; round < kMaxRounds && !stopped_; ++round) {
             std::vector<Message> errors;
             if (validate(schema_, doc_, &errors) == 0 && errors.empty()) break;
-            if (!handle(errors)) break;
+            if (!handleRound(errors)) break;
         }
         checkImages(xmlDocGetRootElement(doc_));
         std::stable_sort(problems_.begin(), problems_.end(),
@@ -570,6 +570,42 @@ private:
             has(errors, XML_RELAXNG_ERR_LACKDATA) || has(errors, XML_RELAXNG_ERR_EXTRADATA))
             return Kind::Content;
         return Kind::Other;
+    }
+
+    static xmlNode* elementOf(xmlNode* node) {
+        return node && node->type == XML_ATTRIBUTE_NODE ? node->parent : node;
+    }
+    bool attached(const xmlNode* node) const {
+        while (node && node->parent && node->parent->type != XML_DOCUMENT_NODE) node = node->parent;
+        return node == xmlDocGetRootElement(doc_);
+    }
+    static bool within(const xmlNode* inner, const xmlNode* outer) {
+        for (; inner; inner = inner->parent)
+            if (inner == outer) return true;
+        return false;
+    }
+
+    // One validation reports failures of several elements. Each is dealt with
+    // unless it lies inside or around one already dealt with this round: its
+    // failure may follow from that one, and the next round will tell.
+    bool handleRound(const std::vector<Message>& errors) {
+        std::vector<xmlNode*> nodes, handled;
+        for (const Message& m : errors) {
+            xmlNode* node = elementOf(m.node);
+            if (node && std::find(nodes.begin(), nodes.end(), node) == nodes.end()) nodes.push_back(node);
+        }
+        if (nodes.empty()) return handle(errors);
+        bool progress = false;
+        for (xmlNode* node : nodes) {
+            if (stopped_) break;
+            if (!attached(node)) continue;
+            if (std::any_of(handled.begin(), handled.end(),
+                            [node](const xmlNode* h) { return within(node, h) || within(h, node); }))
+                continue;
+            handled.push_back(node);
+            progress = handle(about(errors, node)) || progress;
+        }
+        return progress;
     }
 
     // False when checking cannot go on.
