@@ -80,7 +80,8 @@ void eachValue(benchmark::State& state, const Values& values, Read read) {
 
 void registerAll() {
     using zobench::Figure;
-    gPoints = makeValues(1, [](std::mt19937& r) { return coordinate(r) + "," + coordinate(r) + "," + coordinate(r); });
+    // Points as drawings write them, in the plane: two coordinates and a zero.
+    gPoints = makeValues(1, [](std::mt19937& r) { return coordinate(r) + "," + coordinate(r) + ",0"; });
     gColors = makeValues(2, [](std::mt19937& r) {
         char text[16];
         std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(r() & 0xFFFFFF));
