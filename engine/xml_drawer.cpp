@@ -103,6 +103,11 @@ int XmlDrawer::runWithRoot(HandlerPtr root) {
     const std::string& text = owner->xmlText;
     if (text.empty()) return 0;  // the parser would make no callback either
 
+    // libxml2 fills its global tables on first use without a lock: the first
+    // passes of two threads must not do that at once (thread-safe static).
+    static const bool parserInitialized = (xmlInitParser(), true);
+    (void)parserInitialized;
+
     // What xmlSAXUserParseMemory does, with the parser context kept at hand
     // so that a failing callback can stop it: same context, same options
     // (none), same SAX record and user data.
