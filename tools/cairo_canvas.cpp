@@ -83,6 +83,7 @@ void CairoCanvas::ellipse(Vec2 centre, Vec2 u, Vec2 v, bool filled, const Style&
     if (!isFinite(centre) || !isFinite(u) || !isFinite(v)) return;
     cairo_new_path(cr_);
     const double det = u.x * v.y - u.y * v.x;
+    if (!std::isfinite(det)) return;  // far too large to show
     if (std::fabs(det) > kFlatDeterminant) {
         // The unit circle under the affine map that takes it onto the ellipse;
         // the path keeps its shape after the matrix is restored, so the line
@@ -111,7 +112,9 @@ void CairoCanvas::image(const ZoGiPixelImage& image, Vec2 topLeft, Vec2 column, 
                         const Placement&) {
     const int w = image.width(), h = image.height();
     const double det = column.x * row.y - column.y * row.x;
-    if (!(std::fabs(det) > kFlatDeterminant) || !isFinite(topLeft) || !isFinite(column) || !isFinite(row)) return;
+    if (!(std::fabs(det) > kFlatDeterminant) || !std::isfinite(det) || !isFinite(topLeft) || !isFinite(column) ||
+        !isFinite(row))
+        return;
 
     const cairo_format_t format = mode_ == Mode::Picture ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_A8;
     SurfacePtr surface(cairo_image_surface_create(format, w, h));

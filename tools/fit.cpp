@@ -11,6 +11,9 @@ namespace {
 // Beyond this many pixels per world unit the drawing has no extent to fit
 // along that axis (a single point, or a line along the other axis).
 constexpr double kMaxScale = 1e12;
+// The smallest scale tried: world coordinates near the largest doubles
+// still fit an image at this many pixels per unit.
+constexpr double kMinScale = 1e-300;
 // Bisection steps for the scale; each halves the interval.
 constexpr int kScaleBisections = 100;
 
@@ -74,12 +77,22 @@ double largestScale(const std::vector<Item>& items, double side, double margin) 
         if (world.size() == items.size()) return 0.0;
         return largestScale(world, side, margin);
     }
-    double high = 1.0;
-    while (fits(items, high, side, margin)) {
-        high *= 2.0;
-        if (high > kMaxScale) return kInfinity;
+    double low = 1.0, high = 1.0;
+    if (fits(items, 1.0, side, margin)) {
+        while (fits(items, high, side, margin)) {
+            high *= 2.0;
+            if (high > kMaxScale) return kInfinity;
+        }
+        low = high / 2.0;
+    } else {
+        // Coordinates far beyond the image's size: halve down to a scale
+        // that fits, however small.
+        while (!fits(items, low, side, margin)) {
+            low /= 2.0;
+            if (!(low > kMinScale)) return kMinScale;
+        }
+        high = low * 2.0;
     }
-    double low = high == 1.0 ? 0.0 : high / 2.0;
     for (int i = 0; i < kScaleBisections; ++i) {
         const double mid = (low + high) / 2.0;
         (fits(items, mid, side, margin) ? low : high) = mid;

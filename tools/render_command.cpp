@@ -165,7 +165,10 @@ int runRender(const std::vector<std::string>& args) {
         file = std::fopen(output.c_str(), "wb");
         if (file == nullptr) return failure("cannot write '" + output + "'");
     }
+    // The surface writes into the file until it is destroyed, so it goes first.
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface;
     auto fail = [&](const std::string& message) {
+        surface.reset();
         if (file != stdout) {
             std::fclose(file);
             std::remove(output.c_str());
@@ -173,7 +176,6 @@ int runRender(const std::vector<std::string>& args) {
         return failure(message);
     };
 
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface;
     switch (format) {
     case Format::Png:
         surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));

@@ -84,6 +84,16 @@ TEST(Render, SizeFollowsTheDrawingUnlessGiven) {
     EXPECT_EQ(p.height(), 100);
 }
 
+TEST(Render, FarCoordinatesStillFit) {
+    // A scale near the smallest doubles: the circle touches the margins.
+    const Picture p = render("<drawable><graphics lineweight='50'><circle center='0,0,0' radius='1e300'/></graphics></drawable>",
+                             {"-w", "200", "-h", "200"});
+    EXPECT_FALSE(isBackground(p.at(100, 10)));
+    EXPECT_FALSE(isBackground(p.at(10, 100)));
+    EXPECT_TRUE(isBackground(p.at(100, 100)));
+    EXPECT_TRUE(isBackground(p.at(100, 4)));
+}
+
 TEST(Render, EmptyDocumentIsBlankAndSaysSo) {
     for (const std::string document : {"", "<drawable/>", "<drawable><lien/></drawable>", "<drawable><graphics>"}) {
         const std::string in = writeScratch(".xml", document), out = scratchPath(".png");
