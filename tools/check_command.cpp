@@ -56,6 +56,9 @@ constexpr int kMaxRounds = 100000;
 constexpr std::size_t kQuotedValueBytes = 40;
 // Names this close to a known one are suggested in its place.
 constexpr std::size_t kSuggestionDistance = 2;
+// An element mended this often and still rejected is taken out instead;
+// each mending fixes every problem of one kind, and there are five kinds.
+constexpr int kMaxRepairsPerElement = 8;
 // Elements are looked at on their own at most this many levels down; the
 // language nests deeper only through graphics inside graphics.
 constexpr int kMaxDepth = 256;
@@ -626,6 +629,12 @@ private:
             report(first->line, first->text);
             return false;
         }
+        if (++repairs_[node] > kMaxRepairsPerElement) {
+            // Mending does not take (a schema whose example values do not
+            // fit, say): say what the validator says and take the element out.
+            report(node, first->text);
+            return remove(node);
+        }
         std::vector<Message> mine = about(errors, node);
         Kind kind = classify(mine);
         if (kind == Kind::Misplaced && allowedInParent(node) && depth < kMaxDepth) {
@@ -919,6 +928,7 @@ private:
     std::set<const xmlNode*> synthetic_;
     std::set<const xmlNode*> touched_;  // elements whose attributes or text were replaced
     std::vector<xmlNode*> removed_;
+    std::map<const xmlNode*, int> repairs_;
     bool stopped_ = false;
 };
 
