@@ -18,6 +18,9 @@ constexpr double kMinScale = 1e-300;
 constexpr int kScaleBisections = 100;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// Derived sides beyond this are reported as too large anyway (cairo draws
+// at most 32,767 pixels a side); the bound keeps them within a long.
+constexpr double kLargestDerivedSide = 1e9;
 
 // One constraint along one axis: screen position s * c + t, widened by
 // [low, high] pixels, must lie inside the margins.
@@ -112,11 +115,24 @@ double centredOffset(const std::vector<Item>& items, double s, double side, doub
 }
 
 // The side that the content needs along an axis at scale s.
-long neededSide(const std::vector<Item>& items, double s, double margin) {
-    if (items.empty()) return 0;
+double sideFor(const std::vector<Item>& items, double s, double margin) {
     double low, high;
     extentAt(items, s, low, high);
-    return std::max(1L, static_cast<long>(std::ceil(high - low + 2.0 * margin - 1e-9)));
+    return std::ceil(high - low + 2.0 * margin - 1e-9);
+}
+
+// The side that the content needs along an axis at scale s. Pixel-sized
+// content too large for any image is left to overflow, as when fitting.
+long neededSide(const std::vector<Item>& items, double s, double margin) {
+    if (items.empty()) return 0;
+    double side = sideFor(items, s, margin);
+    if (!(side <= kLargestDerivedSide)) {
+        std::vector<Item> world;
+        for (const Item& item : items)
+            if (item.low == 0.0 && item.high == 0.0) world.push_back(item);
+        side = world.empty() ? 1.0 : sideFor(world, s, margin);
+    }
+    return static_cast<long>(std::clamp(side, 1.0, kLargestDerivedSide));
 }
 
 }  // namespace
