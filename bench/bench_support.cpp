@@ -6,7 +6,13 @@
 #include <fstream>
 #include <map>
 
+#if defined(_WIN32)
+#include <io.h>
+#define ZOBENCH_ISATTY(stream) _isatty(_fileno(stream))
+#else
 #include <unistd.h>
+#define ZOBENCH_ISATTY(stream) isatty(fileno(stream))
+#endif
 
 namespace zobench {
 namespace {
@@ -24,7 +30,7 @@ class KeepingReporter : public benchmark::ConsoleReporter {
 public:
     // Colours only on a terminal: the output of `make bench` is read in logs.
     KeepingReporter()
-        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
+        : ConsoleReporter(ZOBENCH_ISATTY(stdout) ? OO_ColorTabular : OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& reports) override {
         ConsoleReporter::ReportRuns(reports);
