@@ -285,8 +285,10 @@ constexpr std::size_t kStackCopyBytes = 256;
 
 // A zero-terminated view of a span, as the C library's readers need it.
 // Spans of known length are copied (onto the stack when they fit); a
-// zero-terminated text is used in place. get() is null when no copy could
-// be made, which the parsers report as an unreadable value.
+// zero-terminated text is used in place. When memory for a long copy runs
+// out, std::bad_alloc propagates: the drawing pass then ends at its callback
+// boundary, as for malformed XML, rather than misread the value as absent
+// (a polygon silently losing a vertex).
 class TerminatedText {
 public:
     TerminatedText(const char* text, std::int32_t length) {
@@ -300,11 +302,8 @@ public:
         const std::size_t size = static_cast<std::size_t>(length);
         char* copy = stack_;
         if (size >= kStackCopyBytes) {
-            heap_.reset(new (std::nothrow) char[size + 1]);
+            heap_.reset(new char[size + 1]);
             copy = heap_.get();
-            if (copy == nullptr) {
-                return;
-            }
         }
         std::memcpy(copy, text, size);
         copy[size] = '\0';

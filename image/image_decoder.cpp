@@ -46,8 +46,9 @@ std::unique_ptr<ImageDecoder> createImageDecoder(ImageSource&& source, std::int3
                                                  std::int32_t expectedHeight) {
     if (source.count() < kMinimumSourceBytes) return nullptr;
     if (std::memcmp(source.data(), kPngSignature, sizeof kPngSignature) != 0) return nullptr;
-    // Called from the XML parser's callbacks: no exception may leave.
-    std::unique_ptr<ImageDecoder> decoder(new (std::nothrow) PNGImageDecoder(expectedWidth, expectedHeight));
-    if (decoder) decoder->setSource(std::move(source), true);
+    // Out of memory throws: the drawing pass ends at its callback boundary
+    // rather than draw the image as if its data were not PNG.
+    std::unique_ptr<ImageDecoder> decoder = std::make_unique<PNGImageDecoder>(expectedWidth, expectedHeight);
+    decoder->setSource(std::move(source), true);
     return decoder;
 }

@@ -86,6 +86,6 @@ protected:
 
 // A decoder for `source`, chosen by its signature, with the source handed to
 // it as complete; null when the source holds fewer than 14 bytes or is not a
-// PNG file, or when no memory is left.
+// PNG file. Throws std::bad_alloc when no memory is left.
 std::unique_ptr<ImageDecoder> createImageDecoder(ImageSource&& source, std::int32_t expectedWidth,
                                                  std::int32_t expectedHeight);
