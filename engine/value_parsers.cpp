@@ -213,6 +213,80 @@ bool readDecimal(Cursor& cursor, double& value) {
     return true;
 }
 
+// The common case of readDecimal on zero-terminated text, without bounds
+// checks: optional sign, at most kMaxExactDecimalDigits digits in all with an
+// optional point, an optional exponent, a mantissa and power of ten that
+// convert exactly. Returns the end of the number, or null whenever anything
+// else follows, leaving the text to readDecimal; it accepts only what
+// readDecimal reads the same way, to the same value.
+const char* readDecimalTerminated(const char* p, double& value) {
+    bool negative = false;
+    if (*p == '-') {
+        negative = true;
+        ++p;
+    } else if (*p == '+') {
+        ++p;
+    }
+    // The mantissa wraps past 19 digits, but such a number is not accepted.
+    std::uint64_t mantissa = 0;
+    const char* const first = p;
+    unsigned d;
+    while ((d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+        mantissa = mantissa * 10 + d;
+        ++p;
+    }
+    std::ptrdiff_t digits = p - first;
+    std::ptrdiff_t fractionDigits = 0;
+    if (*p == '.') {
+        const char* const fraction = ++p;
+        while ((d = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9) {
+            mantissa = mantissa * 10 + d;
+            ++p;
+        }
+        fractionDigits = p - fraction;
+        digits += fractionDigits;
+    }
+    if (digits == 0 || digits > kMaxExactDecimalDigits) return nullptr;
+    std::int64_t exponent = -fractionDigits;
+    unsigned char next = static_cast<unsigned char>(*p);
+    if ((next | 0x20) == 'e') {
+        const char* q = p + 1;
+        bool negativeExponent = false;
+        if (*q == '+' || *q == '-') {
+            negativeExponent = *q == '-';
+            ++q;
+        }
+        if (static_cast<unsigned char>(*q) - unsigned{'0'} > 9) return nullptr;
+        std::int64_t written = 0;
+        while ((d = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9) {
+            if (written < kExponentClamp) written = written * 10 + d;
+            ++q;
+        }
+        exponent += negativeExponent ? -written : written;
+        p = q;
+        next = static_cast<unsigned char>(*p);
+    }
+    // The same followers as readDecimal refuses ('E' and 'X' fold onto
+    // 'e' and 'x').
+    if (next != ',' && next != '\0' &&
+        (next == '.' || (next | 0x20) == 'e' || next == '+' || next == '-' || (next | 0x20) == 'x')) {
+        return nullptr;
+    }
+    if (mantissa == 0) {
+        value = negative ? -0.0 : 0.0;
+        return p;
+    }
+    if (!kExactDoubleArithmetic || mantissa > kMaxExactMantissa || exponent > kMaxExactPowerOfTen ||
+        exponent < -kMaxExactPowerOfTen) {
+        return nullptr;
+    }
+    const double signedMantissa =
+        negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
+    value = exponent >= 0 ? signedMantissa * kPowersOfTen[exponent]
+                          : signedMantissa / kPowersOfTen[-exponent];
+    return p;
+}
+
 // Reads one "%d" number: optional white space and sign, decimal digits. Values
 // outside the 32-bit range are left to sscanf.
 bool readInt(Cursor& cursor, std::int32_t& value) {
@@ -352,20 +426,54 @@ bool scanInt(const char* text, std::int32_t length, std::int32_t& value) {
     return true;
 }
 
+// Spans shorter than this (every point a document writes by hand or by
+// printf) are read from a zero-terminated copy on the stack, where the
+// terminator ends every loop and no byte needs a bounds check.
+constexpr std::size_t kTerminatedCopyBytes = 128;
+
+// "%lf,%lf,%lf" on zero-terminated text that ends at end; each comma must
+// follow its number directly.
+bool readTerminatedPoint(const char* p, const char* end, double (&xyz)[3]) {
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (*p != ',') return false;
+            ++p;
+        }
+        if (const char* after = readDecimalTerminated(p, xyz[i])) {
+            p = after;
+            continue;
+        }
+        Cursor c{p, end};
+        if (!readDecimal(c, xyz[i])) return false;
+        p = c.at;
+    }
+    return true;
+}
+
 bool readPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
     if (text == nullptr) return false;
     if (localeUsesDecimalPoint()) {
-        // Each comma must follow its number directly.
-        Cursor c = makeCursor(text, length);
-        bool read = readDecimal(c, xyz[0]);
-        for (int i = 1; read && i < 3; ++i) {
-            read = c.peek() == ',';
-            if (read) {
-                ++c.at;
-                read = readDecimal(c, xyz[i]);
+        if (length < 0) {
+            if (readTerminatedPoint(text, text + std::strlen(text), xyz)) return true;
+        } else if (static_cast<std::size_t>(length) < kTerminatedCopyBytes) {
+            char copy[kTerminatedCopyBytes];
+            const std::size_t size = static_cast<std::size_t>(length);
+            std::memcpy(copy, text, size);
+            copy[size] = '\0';
+            if (readTerminatedPoint(copy, copy + size, xyz)) return true;
+        } else {
+            // Each comma must follow its number directly.
+            Cursor c = makeCursor(text, length);
+            bool read = readDecimal(c, xyz[0]);
+            for (int i = 1; read && i < 3; ++i) {
+                read = c.peek() == ',';
+                if (read) {
+                    ++c.at;
+                    read = readDecimal(c, xyz[i]);
+                }
             }
+            if (read) return true;
         }
-        if (read) return true;
     }
     return scanPoint(text, length, xyz);
 }
