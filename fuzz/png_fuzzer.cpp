@@ -25,7 +25,7 @@
 namespace {
 
 constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
-constexpr std::size_t kIhdrEnd = 24;  // signature, chunk length and type, width, height
+constexpr std::size_t kIhdrBytes = 16;  // chunk length and type, width, height
 // Larger images would be legitimate but slow the fuzzer down: they are
 // announced one row short, which the decoder must refuse before writing.
 constexpr std::uint64_t kPixelBudget = std::uint64_t(1) << 22;
@@ -59,10 +59,18 @@ std::vector<std::uint8_t> withCrcsMended(const std::uint8_t* data, std::size_t s
 void checkDecoder(const std::uint8_t* data, std::size_t size) {
     const bool looksLikePng = size >= 14 && std::memcmp(data, kSignature, sizeof kSignature) == 0;
 
+    // The first IHDR chunk, as libpng finds it: it lets ancillary chunks
+    // stand before it.
     std::uint32_t fileWidth = 1, fileHeight = 1;
-    if (size >= kIhdrEnd && std::memcmp(data + 12, "IHDR", 4) == 0) {
-        fileWidth = bigEndian32(data + 16);
-        fileHeight = bigEndian32(data + 20);
+    for (std::size_t at = sizeof kSignature; at + kIhdrBytes <= size;) {
+        if (std::memcmp(data + at + 4, "IHDR", 4) == 0) {
+            fileWidth = bigEndian32(data + at + 8);
+            fileHeight = bigEndian32(data + at + 12);
+            break;
+        }
+        const std::uint32_t length = bigEndian32(data + at);
+        if (length > size - at - 12) break;
+        at += std::size_t(length) + 12;
     }
     // The element's attributes are 32-bit signed integers.
     std::int32_t expectedWidth = static_cast<std::int32_t>(std::min<std::uint32_t>(fileWidth, INT32_MAX));
