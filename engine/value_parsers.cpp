@@ -220,13 +220,8 @@ bool readDecimal(Cursor& cursor, double& value) {
 // else follows, leaving the text to readDecimal; it accepts only what
 // readDecimal reads the same way, to the same value.
 const char* readDecimalTerminated(const char* p, double& value) {
-    bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        ++p;
-    } else if (*p == '+') {
-        ++p;
-    }
+    const bool negative = *p == '-';
+    p += (negative || *p == '+') ? 1 : 0;
     // The mantissa wraps past 19 digits, but such a number is not accepted.
     std::uint64_t mantissa = 0;
     const char* const first = p;
@@ -431,9 +426,9 @@ bool scanInt(const char* text, std::int32_t length, std::int32_t& value) {
 // terminator ends every loop and no byte needs a bounds check.
 constexpr std::size_t kTerminatedCopyBytes = 128;
 
-// "%lf,%lf,%lf" on zero-terminated text that ends at end; each comma must
-// follow its number directly.
-bool readTerminatedPoint(const char* p, const char* end, double (&xyz)[3]) {
+// "%lf,%lf,%lf" on zero-terminated text; each comma must follow its number
+// directly.
+bool readTerminatedPoint(const char* p, double (&xyz)[3]) {
     for (int i = 0; i < 3; ++i) {
         if (i > 0) {
             if (*p != ',') return false;
@@ -443,7 +438,8 @@ bool readTerminatedPoint(const char* p, const char* end, double (&xyz)[3]) {
             p = after;
             continue;
         }
-        Cursor c{p, end};
+        // The terminator ends the text as the end of a span would.
+        Cursor c{p, p + std::strlen(p)};
         if (!readDecimal(c, xyz[i])) return false;
         p = c.at;
     }
@@ -454,13 +450,13 @@ bool readPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
     if (text == nullptr) return false;
     if (localeUsesDecimalPoint()) {
         if (length < 0) {
-            if (readTerminatedPoint(text, text + std::strlen(text), xyz)) return true;
+            if (readTerminatedPoint(text, xyz)) return true;
         } else if (static_cast<std::size_t>(length) < kTerminatedCopyBytes) {
             char copy[kTerminatedCopyBytes];
             const std::size_t size = static_cast<std::size_t>(length);
             std::memcpy(copy, text, size);
             copy[size] = '\0';
-            if (readTerminatedPoint(copy, copy + size, xyz)) return true;
+            if (readTerminatedPoint(copy, xyz)) return true;
         } else {
             // Each comma must follow its number directly.
             Cursor c = makeCursor(text, length);

@@ -17,8 +17,12 @@ void PointTextHandler::onCharacters(XmlDrawer&, const char* bytes, std::int32_t 
 
 void PointTextHandler::onEnd(XmlDrawer&) {
     // A document holds at most 2^31 - 1 bytes, so the text's length fits.
-    if (longText_.empty())
-        parsed_ = parsePoint(point_, shortText_, static_cast<std::int32_t>(shortLength_));
-    else
+    if (longText_.empty()) {
+        // Zero-terminated, the text is read where it is rather than copied
+        // once more; the parser sees it exactly as the span up to its first
+        // zero byte, which is how it reads a span too.
+        shortText_[shortLength_] = '\0';
+        parsed_ = parsePoint(point_, shortText_, -1);
+    } else
         parsed_ = parsePoint(point_, longText_.data(), static_cast<std::int32_t>(longText_.size()));
 }

@@ -25,7 +25,8 @@ private:
     // saves an allocation for nearly every element.
     static constexpr std::size_t kShortText = 64;
 
-    char shortText_[kShortText];
+    // One byte more for the terminator that lets the point be read in place.
+    char shortText_[kShortText + 1];
     std::size_t shortLength_ = 0;
     std::string longText_;  // the whole text once it outgrew shortText_
     bool parsed_ = false;
