@@ -7,15 +7,15 @@ namespace zodraw {
 
 namespace {
 
-const OptionSpec* findLong(const std::vector<OptionSpec>& specs, const std::string& name) {
-    for (const OptionSpec& spec : specs)
-        if (name == spec.longName) return &spec;
+const OptionDef* findLong(const std::vector<OptionDef>& defs, const std::string& name) {
+    for (const OptionDef& def : defs)
+        if (name == def.longName) return &def;
     return nullptr;
 }
 
-const OptionSpec* findShort(const std::vector<OptionSpec>& specs, char name) {
-    for (const OptionSpec& spec : specs)
-        if (spec.shortName != 0 && spec.shortName == name) return &spec;
+const OptionDef* findShort(const std::vector<OptionDef>& defs, char name) {
+    for (const OptionDef& def : defs)
+        if (def.shortName != 0 && def.shortName == name) return &def;
     return nullptr;
 }
 
@@ -29,7 +29,7 @@ bool parseWhole(const std::string& text, long& value) {
 
 }  // namespace
 
-bool parseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool parseOptions(const std::vector<std::string>& args, const std::vector<OptionDef>& defs,
                   ParsedOptions& out, std::string& error) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -42,19 +42,19 @@ bool parseOptions(const std::vector<std::string>& args, const std::vector<Option
             optionsEnded = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
+        const OptionDef* def = nullptr;
         std::string value;
         bool haveValue = false;
         if (arg[1] == '-') {
             const std::size_t equals = arg.find('=');
             const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-            spec = findLong(specs, name);
-            if (spec == nullptr) {
+            def = findLong(defs, name);
+            if (def == nullptr) {
                 error = "unknown option '--" + name + "'";
                 return false;
             }
             if (equals != std::string::npos) {
-                if (!spec->takesValue) {
+                if (!def->takesValue) {
                     error = "option '--" + name + "' takes no value";
                     return false;
                 }
@@ -62,8 +62,8 @@ bool parseOptions(const std::vector<std::string>& args, const std::vector<Option
                 haveValue = true;
             }
         } else {
-            spec = findShort(specs, arg[1]);
-            if (spec == nullptr) {
+            def = findShort(defs, arg[1]);
+            if (def == nullptr) {
                 // A negative number is an argument (pick coordinates are checked later).
                 if (arg.find_first_not_of("0123456789", 1) == std::string::npos) {
                     out.arguments.push_back(arg);
@@ -73,7 +73,7 @@ bool parseOptions(const std::vector<std::string>& args, const std::vector<Option
                 return false;
             }
             if (arg.size() > 2) {
-                if (!spec->takesValue) {
+                if (!def->takesValue) {
                     error = std::string("option '-") + arg[1] + "' takes no value";
                     return false;
                 }
@@ -81,14 +81,14 @@ bool parseOptions(const std::vector<std::string>& args, const std::vector<Option
                 haveValue = true;
             }
         }
-        if (spec->takesValue && !haveValue) {
+        if (def->takesValue && !haveValue) {
             if (i + 1 >= args.size()) {
-                error = std::string("option '--") + spec->longName + "' needs a value";
+                error = std::string("option '--") + def->longName + "' needs a value";
                 return false;
             }
             value = args[++i];
         }
-        out.values[spec->longName] = value;
+        out.values[def->longName] = value;
     }
     return true;
 }

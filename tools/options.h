@@ -9,7 +9,7 @@
 
 namespace zodraw {
 
-struct OptionSpec {
+struct OptionDef {
     char shortName;        // 0 when there is none
     const char* longName;  // without the leading "--"
     bool takesValue;
@@ -27,7 +27,7 @@ struct ParsedOptions {
 };
 
 // False with a message for an unknown option or a missing value.
-bool parseOptions(const std::vector<std::string>& args, const std::vector<OptionSpec>& specs,
+bool parseOptions(const std::vector<std::string>& args, const std::vector<OptionDef>& defs,
                   ParsedOptions& out, std::string& error);
 
 // A whole decimal number from 1 to max; false otherwise.

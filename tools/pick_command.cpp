@@ -33,11 +33,11 @@ struct ContextDeleter {
 }  // namespace
 
 int runPick(const std::vector<std::string>& args) {
-    std::vector<OptionSpec> specs = drawOptionSpecs();
-    specs.push_back({0, "help", false});
+    std::vector<OptionDef> defs = drawOptionDefs();
+    defs.push_back({0, "help", false});
     ParsedOptions parsed;
     std::string error;
-    if (!parseOptions(args, specs, parsed, error)) return usageError("pick: " + error);
+    if (!parseOptions(args, defs, parsed, error)) return usageError("pick: " + error);
     if (parsed.has("help")) {
         std::fputs(kPickUsage, stdout);
         return 0;

@@ -8,7 +8,7 @@ namespace {
 constexpr long kMaxRequestedSide = 1000000000L;
 }  // namespace
 
-std::vector<OptionSpec> drawOptionSpecs() {
+std::vector<OptionDef> drawOptionDefs() {
     return {{'w', "width", true}, {'h', "height", true}, {0, "3d", false}, {0, "viewport", false}};
 }
 

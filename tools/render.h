@@ -22,7 +22,7 @@ struct DrawOptions {
 };
 
 // --width/-w, --height/-h, --3d and --viewport.
-std::vector<OptionSpec> drawOptionSpecs();
+std::vector<OptionDef> drawOptionDefs();
 bool readDrawOptions(const ParsedOptions& parsed, DrawOptions& options, std::string& error);
 
 struct Layout {

@@ -115,14 +115,14 @@ struct ContextDeleter {
 }  // namespace
 
 int runRender(const std::vector<std::string>& args) {
-    std::vector<OptionSpec> specs = drawOptionSpecs();
-    specs.push_back({'o', "output", true});
-    specs.push_back({'f', "format", true});
-    specs.push_back({'b', "background", true});
-    specs.push_back({0, "help", false});
+    std::vector<OptionDef> defs = drawOptionDefs();
+    defs.push_back({'o', "output", true});
+    defs.push_back({'f', "format", true});
+    defs.push_back({'b', "background", true});
+    defs.push_back({0, "help", false});
     ParsedOptions parsed;
     std::string error;
-    if (!parseOptions(args, specs, parsed, error)) return usageError("render: " + error);
+    if (!parseOptions(args, defs, parsed, error)) return usageError("render: " + error);
     if (parsed.has("help")) {
         std::fputs(kRenderUsage, stdout);
         return 0;
