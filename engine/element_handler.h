@@ -1,6 +1,7 @@
 // Base of the element handlers: one object per open element that is drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -13,11 +14,27 @@ class XmlDrawer;
 // True when the two zero-terminated names are equal, byte for byte. Inline,
 // because dispatch compares names several times per element and most
 // comparisons end at the first byte, before a call to strcmp would pay off.
-inline bool sameName(const char* a, const char* b) {
+template <class Name, typename std::enable_if<std::is_convertible<Name, const char*>::value &&
+                                                  !std::is_array<Name>::value,
+                                              int>::type = 0>
+inline bool sameName(const char* a, Name name) {
+    const char* b = name;
     for (; *a == *b; ++a, ++b) {
         if (*a == '\0') return true;
     }
     return false;
+}
+
+// The same against a string literal (chosen over the above for one): with
+// the length known, the comparison unrolls into one compare with a constant
+// per byte. It stops at the first difference, so it reads no further into a
+// than its terminator.
+template <std::size_t N>
+inline bool sameName(const char* a, const char (&literal)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (a[i] != literal[i]) return false;
+    }
+    return true;
 }
 
 // One attribute as the parser delivers it: names zero-terminated, the value a
@@ -27,7 +44,10 @@ struct Attribute {
     const char* valueBegin;
     const char* valueEnd;
 
-    bool is(const char* name) const { return sameName(localName, name); }
+    template <class Name>
+    bool is(const Name& name) const {
+        return sameName(localName, name);
+    }
     // Length as a 32-bit signed difference, the form the value parsers take.
     std::int32_t length() const { return static_cast<std::int32_t>(valueEnd - valueBegin); }
     bool equals(const char* text) const;  // whole value, byte for byte
