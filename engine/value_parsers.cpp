@@ -19,6 +19,15 @@
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
 
+// Rare paths kept out of the common ones, so that these stay small.
+#if defined(_MSC_VER)
+#define ZODRAW_NOINLINE __declspec(noinline)
+#elif defined(__GNUC__)
+#define ZODRAW_NOINLINE __attribute__((noinline))
+#else
+#define ZODRAW_NOINLINE
+#endif
+
 // Fast readers for the forms that documents use. Each one reads what the
 // C library's sscanf would read and gives the same value bit for bit, or
 // returns false to leave the text to sscanf: they never decide a failure,
@@ -213,6 +222,43 @@ bool readDecimal(Cursor& cursor, double& value) {
     return true;
 }
 
+// The rest of readDecimalTerminated from an exponent letter on, out of the
+// common path.
+ZODRAW_NOINLINE const char* finishWithExponent(const char* p, bool negative, std::uint64_t mantissa,
+                                               std::int64_t exponent, double& value) {
+    const char* q = p + 1;
+    bool negativeExponent = false;
+    if (*q == '+' || *q == '-') {
+        negativeExponent = *q == '-';
+        ++q;
+    }
+    if (static_cast<unsigned char>(*q) - unsigned{'0'} > 9) return nullptr;
+    std::int64_t written = 0;
+    unsigned d;
+    while ((d = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9) {
+        if (written < kExponentClamp) written = written * 10 + d;
+        ++q;
+    }
+    exponent += negativeExponent ? -written : written;
+    const unsigned char next = static_cast<unsigned char>(*q);
+    if (next == '.' || (next | 0x20) == 'e' || next == '+' || next == '-' || (next | 0x20) == 'x') {
+        return nullptr;
+    }
+    if (mantissa == 0) {
+        value = negative ? -0.0 : 0.0;
+        return q;
+    }
+    if (!kExactDoubleArithmetic || mantissa > kMaxExactMantissa || exponent > kMaxExactPowerOfTen ||
+        exponent < -kMaxExactPowerOfTen) {
+        return nullptr;
+    }
+    const double signedMantissa =
+        negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
+    value = exponent >= 0 ? signedMantissa * kPowersOfTen[exponent]
+                          : signedMantissa / kPowersOfTen[-exponent];
+    return q;
+}
+
 // The common case of readDecimal on zero-terminated text, without bounds
 // checks: optional sign, at most kMaxExactDecimalDigits digits in all with an
 // optional point, an optional exponent, a mantissa and power of ten that
@@ -241,44 +287,21 @@ const char* readDecimalTerminated(const char* p, double& value) {
         fractionDigits = p - fraction;
         digits += fractionDigits;
     }
-    if (digits == 0 || digits > kMaxExactDecimalDigits) return nullptr;
-    std::int64_t exponent = -fractionDigits;
-    unsigned char next = static_cast<unsigned char>(*p);
-    if ((next | 0x20) == 'e') {
-        const char* q = p + 1;
-        bool negativeExponent = false;
-        if (*q == '+' || *q == '-') {
-            negativeExponent = *q == '-';
-            ++q;
-        }
-        if (static_cast<unsigned char>(*q) - unsigned{'0'} > 9) return nullptr;
-        std::int64_t written = 0;
-        while ((d = static_cast<unsigned char>(*q) - unsigned{'0'}) <= 9) {
-            if (written < kExponentClamp) written = written * 10 + d;
-            ++q;
-        }
-        exponent += negativeExponent ? -written : written;
-        p = q;
-        next = static_cast<unsigned char>(*p);
+    // No digit at all, or more than the mantissa holds.
+    if (static_cast<std::size_t>(digits - 1) >= std::size_t{kMaxExactDecimalDigits}) return nullptr;
+    const unsigned char next = static_cast<unsigned char>(*p);
+    if (next != ',' && next != '\0') {
+        if ((next | 0x20) == 'e') return finishWithExponent(p, negative, mantissa, -fractionDigits, value);
+        // The same followers as readDecimal refuses ('X' folds onto 'x').
+        if (next == '.' || next == '+' || next == '-' || (next | 0x20) == 'x') return nullptr;
     }
-    // The same followers as readDecimal refuses ('E' and 'X' fold onto
-    // 'e' and 'x').
-    if (next != ',' && next != '\0' &&
-        (next == '.' || (next | 0x20) == 'e' || next == '+' || next == '-' || (next | 0x20) == 'x')) {
-        return nullptr;
-    }
-    if (mantissa == 0) {
-        value = negative ? -0.0 : 0.0;
-        return p;
-    }
-    if (!kExactDoubleArithmetic || mantissa > kMaxExactMantissa || exponent > kMaxExactPowerOfTen ||
-        exponent < -kMaxExactPowerOfTen) {
-        return nullptr;
-    }
+    if ((!kExactDoubleArithmetic && mantissa != 0) || mantissa > kMaxExactMantissa) return nullptr;
+    // At most 19 fraction digits, so the power of ten is exact; a zero
+    // mantissa gives the zero of the number's sign in any rounding mode, as
+    // readDecimal does.
     const double signedMantissa =
         negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
-    value = exponent >= 0 ? signedMantissa * kPowersOfTen[exponent]
-                          : signedMantissa / kPowersOfTen[-exponent];
+    value = signedMantissa / kPowersOfTen[fractionDigits];
     return p;
 }
 
@@ -390,7 +413,7 @@ private:
     const char* text_ = nullptr;
 };
 
-bool scanPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
+ZODRAW_NOINLINE bool scanPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
     const TerminatedText copy(text, length);
     return copy.get() != nullptr &&
            std::sscanf(copy.get(), "%lf,%lf,%lf", &xyz[0], &xyz[1], &xyz[2]) == 3;
@@ -446,6 +469,21 @@ bool readTerminatedPoint(const char* p, double (&xyz)[3]) {
     return true;
 }
 
+// "%lf,%lf,%lf" on a span too long for a copy on the stack; each comma must
+// follow its number directly.
+ZODRAW_NOINLINE bool readLongPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
+    Cursor c = makeCursor(text, length);
+    bool read = readDecimal(c, xyz[0]);
+    for (int i = 1; read && i < 3; ++i) {
+        read = c.peek() == ',';
+        if (read) {
+            ++c.at;
+            read = readDecimal(c, xyz[i]);
+        }
+    }
+    return read;
+}
+
 bool readPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
     if (text == nullptr) return false;
     if (localeUsesDecimalPoint()) {
@@ -457,18 +495,8 @@ bool readPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
             std::memcpy(copy, text, size);
             copy[size] = '\0';
             if (readTerminatedPoint(copy, xyz)) return true;
-        } else {
-            // Each comma must follow its number directly.
-            Cursor c = makeCursor(text, length);
-            bool read = readDecimal(c, xyz[0]);
-            for (int i = 1; read && i < 3; ++i) {
-                read = c.peek() == ',';
-                if (read) {
-                    ++c.at;
-                    read = readDecimal(c, xyz[i]);
-                }
-            }
-            if (read) return true;
+        } else if (readLongPoint(text, length, xyz)) {
+            return true;
         }
     }
     return scanPoint(text, length, xyz);
