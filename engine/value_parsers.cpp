@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -296,11 +297,19 @@ const char* readDecimalTerminated(const char* p, double& value) {
         if (next == '.' || next == '+' || next == '-' || (next | 0x20) == 'x') return nullptr;
     }
     if ((!kExactDoubleArithmetic && mantissa != 0) || mantissa > kMaxExactMantissa) return nullptr;
+    // The sign goes in as its bit, which is what negation does, without a
+    // branch that signs of no pattern would mispredict.
+    static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8,
+                  "the sign is the top bit of a double");
+    const double magnitude = static_cast<double>(mantissa);
+    std::uint64_t bits;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    bits |= std::uint64_t{negative} << 63;
+    double signedMantissa;
+    std::memcpy(&signedMantissa, &bits, sizeof bits);
     // At most 19 fraction digits, so the power of ten is exact; a zero
     // mantissa gives the zero of the number's sign in any rounding mode, as
     // readDecimal does.
-    const double signedMantissa =
-        negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
     value = signedMantissa / kPowersOfTen[fractionDigits];
     return p;
 }
