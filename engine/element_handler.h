@@ -105,6 +105,21 @@ public:
     // Runs after the child's onEnd, while the child is still alive.
     virtual void onChildEnd(XmlDrawer& drawer, ElementHandler& child);
     virtual void onCharacters(XmlDrawer& drawer, const char* bytes, std::int32_t count);
+
+    // False when the handler's class keeps the base onCharacters, which does
+    // nothing: the drawer then skips the call, as it would for the white
+    // space between the children of every such element.
+    bool takesText() const { return takesText_; }
+
+protected:
+    ElementHandler() = default;
+    // For a final class that does not override onCharacters (a class derived
+    // from any other could take text).
+    struct IgnoresText {};
+    explicit ElementHandler(IgnoresText) : takesText_(false) {}
+
+private:
+    bool takesText_ = true;
 };
 
 // The child as a Handler when that is its dynamic type, else null: the

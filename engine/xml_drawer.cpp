@@ -169,7 +169,8 @@ void XmlDrawer::handleEnd() {
 
 void XmlDrawer::handleCharacters(const char* bytes, std::int32_t count) {
     if (ignoreDepth > 0) return;
-    handlerStack.back()->onCharacters(*this, bytes, count);
+    ElementHandler& top = *handlerStack.back();
+    if (top.takesText()) top.onCharacters(*this, bytes, count);
 }
 
 ZoGiGeometrySink* XmlDrawer::currentGeometry() const {

@@ -3,7 +3,9 @@
 #include "engine/handlers/vertex.h"
 #include "engine/xml_drawer.h"
 
-ElementHandler_vertices::ElementHandler_vertices(XmlDrawer& drawer) : drawer_(drawer) {
+ElementHandler_vertices::ElementHandler_vertices(XmlDrawer& drawer)
+    : ElementHandler(IgnoresText{}), drawer_(drawer) {
+    static_assert(std::is_final<ElementHandler_vertices>::value, "a derived class could take text");
     points_.swap(drawer.spareVertices);
 }
 
