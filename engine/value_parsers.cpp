@@ -301,7 +301,10 @@ const char* readDecimalTerminated(const char* p, double& value) {
     // branch that signs of no pattern would mispredict.
     static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8,
                   "the sign is the top bit of a double");
-    const double magnitude = static_cast<double>(mantissa);
+    // Through a signed integer, which converts in one exact step: some
+    // compilers convert an unsigned one with a subtraction, which gives
+    // zero the minus sign when rounding downwards.
+    const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa));
     std::uint64_t bits;
     std::memcpy(&bits, &magnitude, sizeof bits);
     bits |= std::uint64_t{negative} << 63;
