@@ -17,11 +17,6 @@ constexpr unsigned kPickAlphaThreshold = 128;
 constexpr double kFlatDeterminant = 1e-12;
 constexpr double kFullTurn = 6.283185307179586;
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-
 unsigned premultiply(unsigned value, unsigned alpha) { return (value * alpha + 127) / 255; }
 
 }  // namespace
@@ -117,7 +112,7 @@ void CairoCanvas::image(const ZoGiPixelImage& image, Vec2 topLeft, Vec2 column, 
         return;
 
     const cairo_format_t format = mode_ == Mode::Picture ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_A8;
-    SurfacePtr surface(cairo_image_surface_create(format, w, h));
+    CairoSurfacePtr surface(cairo_image_surface_create(format, w, h));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return;
     cairo_surface_flush(surface.get());
     unsigned char* data = cairo_image_surface_get_data(surface.get());

@@ -7,12 +7,23 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "tools/reference_host.h"
 
 namespace zodraw {
+
+// Owning pointers for cairo's reference-counted objects.
+struct CairoSurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct CairoContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
+using CairoContextPtr = std::unique_ptr<cairo_t, CairoContextDeleter>;
 
 class CairoCanvas : public Canvas {
 public:

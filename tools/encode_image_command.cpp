@@ -33,10 +33,6 @@ std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
            std::uint32_t(static_cast<unsigned char>(bytes[at + 3]));
 }
 
-struct ArrayDeleter {
-    void operator()(char* p) const { delete[] p; }
-};
-
 }  // namespace
 
 int runEncodeImage(const std::vector<std::string>& args) {
@@ -61,7 +57,7 @@ int runEncodeImage(const std::vector<std::string>& args) {
         return failure("'" + input + "' is not a PNG file");
     const std::uint32_t width = bigEndian32(png, kIhdrWidthOffset), height = bigEndian32(png, kIhdrHeightOffset);
 
-    std::unique_ptr<char, ArrayDeleter> base64(
+    std::unique_ptr<char[]> base64(
         ZoEncodeBinaryToBase64(reinterpret_cast<const unsigned char*>(png.data()), png.size()));
     const std::string element = "<image position=\"" + position + "\" srcWidth=\"" + std::to_string(width) +
                                 "\" srcHeight=\"" + std::to_string(height) +

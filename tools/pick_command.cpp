@@ -23,13 +23,6 @@ const char kPickUsage[] =
     "  -w, --width PIXELS   -h, --height PIXELS   --3d   --viewport   (as for render)\n"
     "      --help           show this text\n";
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-
 }  // namespace
 
 int runPick(const std::vector<std::string>& args) {
@@ -64,11 +57,11 @@ int runPick(const std::vector<std::string>& args) {
                           std::to_string(layout.fit.width) + " x " + std::to_string(layout.fit.height) + " image");
 
     const int width = static_cast<int>(layout.fit.width), height = static_cast<int>(layout.fit.height);
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+    CairoSurfacePtr surface(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return failure(std::string("cairo: ") + cairo_status_to_string(cairo_surface_status(surface.get())));
-    std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+    CairoContextPtr cr(cairo_create(surface.get()));
     CairoCanvas canvas(cr.get(), height, CairoCanvas::Mode::Markers);
     ReferenceHost host(layout.fit.view, canvas, options.viewportDraw);
     // This pass is also the last one, so the marker-to-id table describes it.

@@ -105,13 +105,6 @@ cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned in
     return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-
 }  // namespace
 
 int runRender(const std::vector<std::string>& args) {
@@ -166,7 +159,7 @@ int runRender(const std::vector<std::string>& args) {
         if (file == nullptr) return failure("cannot write '" + output + "'");
     }
     // The surface writes into the file until it is destroyed, so it goes first.
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface;
+    CairoSurfacePtr surface;
     auto fail = [&](const std::string& message) {
         surface.reset();
         if (file != stdout) {
@@ -192,7 +185,7 @@ int runRender(const std::vector<std::string>& args) {
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return fail(std::string("cairo: ") + cairo_status_to_string(cairo_surface_status(surface.get())));
     {
-        std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+        CairoContextPtr cr(cairo_create(surface.get()));
         if (background.alpha > 0.0) {
             cairo_set_source_rgba(cr.get(), background.red, background.green, background.blue, background.alpha);
             cairo_paint(cr.get());
