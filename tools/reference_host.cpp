@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/recording/recording_host.h"
+
 namespace zodraw {
 
 namespace {
@@ -277,28 +279,12 @@ private:
     ReferenceHost& host_;
 };
 
-namespace {
-
-template <class Base>
-class Context : public Base {
-public:
-    Context(ZoGiEntityTraits* traits, ZoGiGeometrySink* sink) : traits_(traits), sink_(sink) {}
-    ZoGiEntityTraits* currentTraits() const override { return traits_; }
-    ZoGiGeometrySink* geometrySink() const override { return sink_; }
-
-private:
-    ZoGiEntityTraits* traits_;
-    ZoGiGeometrySink* sink_;
-};
-
-}  // namespace
-
 ReferenceHost::ReferenceHost(const View& view, Canvas& canvas, bool viewportDraw)
     : view_(view), canvas_(canvas), viewportDraw_(viewportDraw) {
     traitsObject_ = std::make_unique<Traits>(*this);
     sink_ = std::make_unique<Sink>(*this);
-    world_ = std::make_unique<Context<ZoGiWorldDraw>>(traitsObject_.get(), sink_.get());
-    viewport_ = std::make_unique<Context<ZoGiViewportDraw>>(traitsObject_.get(), sink_.get());
+    world_ = std::make_unique<zorecord::DrawContext<ZoGiWorldDraw>>(traitsObject_.get(), sink_.get());
+    viewport_ = std::make_unique<zorecord::DrawContext<ZoGiViewportDraw>>(traitsObject_.get(), sink_.get());
 }
 
 ReferenceHost::~ReferenceHost() = default;

@@ -189,18 +189,6 @@ private:
     RecordingHost& host_;
 };
 
-template <class Base>
-class Context : public Base {
-public:
-    Context(ZoGiEntityTraits* traits, ZoGiGeometrySink* sink) : traits_(traits), sink_(sink) {}
-    ZoGiEntityTraits* currentTraits() const override { return traits_; }
-    ZoGiGeometrySink* geometrySink() const override { return sink_; }
-
-private:
-    ZoGiEntityTraits* traits_;
-    ZoGiGeometrySink* sink_;
-};
-
 class NullTraits : public ZoGiDrawableTraits {
 public:
     ZoCmEntityColor currentColor() const override { return {}; }
@@ -239,8 +227,8 @@ RecordingHost::RecordingHost(RecordingOptions options) : options_(options) {
     else
         traits_ = std::make_unique<RecordingDrawableTraits>(*this);
     sink_ = std::make_unique<RecordingSink>(*this);
-    world_ = std::make_unique<Context<ZoGiWorldDraw>>(traits_.get(), sink_.get());
-    viewport_ = std::make_unique<Context<ZoGiViewportDraw>>(traits_.get(), sink_.get());
+    world_ = std::make_unique<DrawContext<ZoGiWorldDraw>>(traits_.get(), sink_.get());
+    viewport_ = std::make_unique<DrawContext<ZoGiViewportDraw>>(traits_.get(), sink_.get());
 }
 
 RecordingHost::~RecordingHost() = default;
@@ -257,8 +245,8 @@ void RecordingHost::draw(ZoGiDrawable& drawable) {
 
 NullHost::NullHost(bool viewport)
     : viewport_(viewport), traits_(std::make_unique<NullTraits>()), sink_(std::make_unique<NullSink>()) {
-    world_ = std::make_unique<Context<ZoGiWorldDraw>>(traits_.get(), sink_.get());
-    viewport_draw_ = std::make_unique<Context<ZoGiViewportDraw>>(traits_.get(), sink_.get());
+    world_ = std::make_unique<DrawContext<ZoGiWorldDraw>>(traits_.get(), sink_.get());
+    viewport_draw_ = std::make_unique<DrawContext<ZoGiViewportDraw>>(traits_.get(), sink_.get());
 }
 
 NullHost::~NullHost() = default;

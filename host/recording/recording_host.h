@@ -21,6 +21,21 @@ std::string formatNumber(double value);
 std::string quoteText(const char* text, std::size_t length);
 std::string quoteText(const std::string& text);
 
+// A world or viewport draw context (Base) that hands out the traits and the
+// geometry sink it was given; the recording and reference hosts build theirs
+// from it.
+template <class Base>
+class DrawContext : public Base {
+public:
+    DrawContext(ZoGiEntityTraits* traits, ZoGiGeometrySink* sink) : traits_(traits), sink_(sink) {}
+    ZoGiEntityTraits* currentTraits() const override { return traits_; }
+    ZoGiGeometrySink* geometrySink() const override { return sink_; }
+
+private:
+    ZoGiEntityTraits* traits_;
+    ZoGiGeometrySink* sink_;
+};
+
 struct RecordingOptions {
     bool viewport = false;       // hand out a viewport draw instead of a world draw
     bool entityTraitsOnly = false;  // traits that do not derive from ZoGiDrawableTraits
