@@ -13,8 +13,8 @@ namespace {
 const char kUsage[] =
     "usage: zodraw COMMAND [OPTIONS] [FILE]\n"
     "\n"
-    "FILE '-', or no FILE, reads standard input. 'zodraw COMMAND --help' shows\n"
-    "a command's options.\n"
+    "FILE '-' reads standard input, and so does leaving FILE out (trace\n"
+    "alone wants it named). 'zodraw COMMAND --help' shows a command's options.\n"
     "\n"
     "Commands:\n"
     "  render [-o OUT] [-w W] [-h H] [-b COLOUR] [-f FORMAT] [--3d] [--viewport] FILE\n"
