@@ -1,7 +1,8 @@
 // Base64 codec. Both directions keep a byte-at-a-time state machine for the
 // edges of a block and for anything irregular in the text, and a table-driven
 // path for the long regular runs in between (whole groups of four alphabet
-// characters, whole groups of three bytes). The fast paths produce exactly
+// characters, whole groups of three bytes). On x86 CPUs with SSSE3, decoding
+// takes those runs 16 characters at a time. The fast paths produce exactly
 // what the state machines would.
 #include "encoding/base64.h"
 
@@ -11,6 +12,25 @@
 #include <limits>
 
 #include "drawable/ZoGiXmlDrawStream.h"
+
+// The 16-character decoding path needs SSSE3, which every x86 CPU of the last
+// fifteen years has; the CPU is asked once, at the first decode. GCC and Clang
+// compile that path for SSSE3 alone (the rest of the library stays baseline);
+// MSVC compiles intrinsics anywhere. Other CPUs keep the table-driven path.
+#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
+#  define ZODRAW_BASE64_SSSE3 1
+#  include <tmmintrin.h>
+#  if defined(_MSC_VER)
+#    include <intrin.h>
+#  endif
+#  if defined(__GNUC__) || defined(__clang__)
+#    define ZODRAW_TARGET_SSSE3 __attribute__((target("ssse3")))
+#  else
+#    define ZODRAW_TARGET_SSSE3
+#  endif
+#else
+#  define ZODRAW_BASE64_SSSE3 0
+#endif
 
 namespace {
 
@@ -112,18 +132,121 @@ inline std::uint32_t decodeGroup(const unsigned char* p) {
     return kDecode0[p[0]] | kDecode1[p[1]] | kDecode2[p[2]] | kDecode3[p[3]];
 }
 
+#if ZODRAW_BASE64_SSSE3
+bool cpuHasSsse3() {
+#  if defined(_MSC_VER)
+    int info[4];
+    __cpuid(info, 1);
+    return (info[2] & (1 << 9)) != 0;  // ECX bit 9 of leaf 1
+#  else
+    return __builtin_cpu_supports("ssse3") != 0;
+#  endif
+}
+
+// Sixteen characters into their six-bit values, and a mask that is nonzero
+// in every lane whose byte is outside the alphabet. The byte's low nibble
+// picks the set of high nibbles that byte may not have (lo), its high nibble
+// the bit that stands for that nibble (hi): they meet only outside the
+// alphabet. The value is the byte plus an offset chosen by the high nibble,
+// "/" apart (it shares its high nibble with "+").
+struct Sixteen {
+    __m128i values;
+    __m128i bad;
+};
+ZODRAW_TARGET_SSSE3 inline Sixteen translate16(const unsigned char* p) {
+    const __m128i lutLo = _mm_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A,
+                                        0x1B, 0x1B, 0x1B, 0x1A);
+    const __m128i lutHi = _mm_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10,
+                                        0x10, 0x10, 0x10, 0x10);
+    const __m128i lutRoll = _mm_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hiNibbles = _mm_and_si128(_mm_srli_epi32(c, 4), nibble);
+    const __m128i loNibbles = _mm_and_si128(c, nibble);
+    const __m128i lo = _mm_shuffle_epi8(lutLo, loNibbles);
+    const __m128i hi = _mm_shuffle_epi8(lutHi, hiNibbles);
+    const __m128i isSlash = _mm_cmpeq_epi8(c, _mm_set1_epi8('/'));
+    const __m128i roll = _mm_shuffle_epi8(lutRoll, _mm_add_epi8(isSlash, hiNibbles));
+    return Sixteen{_mm_add_epi8(c, roll), _mm_and_si128(lo, hi)};
+}
+
+// The twelve bytes of sixteen six-bit values, stored as sixteen (the last
+// four are zero scratch).
+ZODRAW_TARGET_SSSE3 inline void store12(unsigned char* o, __m128i values) {
+    // Pairs of characters into 12 bits, pairs of those into 24 bits.
+    const __m128i pairs = _mm_maddubs_epi16(values, _mm_set1_epi32(0x01400140));
+    const __m128i groups = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
+    const __m128i bytes =
+        _mm_shuffle_epi8(groups, _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);
+}
+
+ZODRAW_TARGET_SSSE3 inline bool allAlphabet(__m128i bad) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(bad, _mm_setzero_si128())) == 0xFFFF;
+}
+
+// decodeGroups sixteen characters at a time. A line is five loads: four
+// blocks, then the last sixteen characters (the first eight of which the
+// fourth block also covered), whose bytes overwrite that block's scratch.
+// The stores of a line reach 58 bytes past the output position with 72
+// characters left to read, those of a block 16 with 16 left: as in
+// decodeGroups, no more bytes have been written than characters read, so no
+// store reaches past output + length.
+ZODRAW_TARGET_SSSE3 void decodeGroupsSsse3(const unsigned char*& in, const unsigned char* end,
+                                           unsigned char*& out) {
+    static_assert(kLineCharacters == 72, "a line is four blocks of 16 and one overlapping block");
+    constexpr int kLastBlock = kLineCharacters - 16;  // 56: a group boundary
+    const unsigned char* p = in;
+    unsigned char* o = out;
+    while (end - p >= kLineCharacters) {
+        const Sixteen a = translate16(p);
+        const Sixteen b = translate16(p + 16);
+        const Sixteen c = translate16(p + 32);
+        const Sixteen d = translate16(p + 48);
+        const Sixteen e = translate16(p + kLastBlock);
+        const __m128i bad =
+            _mm_or_si128(_mm_or_si128(_mm_or_si128(a.bad, b.bad), _mm_or_si128(c.bad, d.bad)), e.bad);
+        if (!allAlphabet(bad)) break;
+        store12(o, a.values);
+        store12(o + 12, b.values);
+        store12(o + 24, c.values);
+        store12(o + 36, d.values);
+        store12(o + kLastBlock / 4 * 3, e.values);
+        p += kLineCharacters;
+        o += kLineBytes;
+        // The line feed that usually follows.
+        if (p != end && kDecodeValues[*p] == kNotBase64) ++p;
+    }
+    // The rest of a short line, up to the block holding a stranger.
+    while (end - p >= 16) {
+        const Sixteen a = translate16(p);
+        if (!allAlphabet(a.bad)) break;
+        store12(o, a.values);
+        p += 16;
+        o += 12;
+    }
+    in = p;
+    out = o;
+}
+#endif
+
 // Decodes whole groups while every character of the group is in the alphabet;
 // stops before the first group that is not. Only valid at step 0.
 //
 // The stores are wider than the bytes they complete (8 for 6, 4 for 3). That
 // stays inside the output: no more bytes have been written than characters
 // read, and at least as many characters as the store's width remain.
-inline void decodeGroups(const unsigned char*& in, const unsigned char* end, unsigned char*& out) {
+// With wide set (an SSSE3 CPU), whole lines and 16-character blocks go first
+// through the SIMD path, and the rest as below.
+inline void decodeGroups(const unsigned char*& in, const unsigned char* end, unsigned char*& out, bool wide) {
     const unsigned char* p = in;
     unsigned char* o = out;
+#if ZODRAW_BASE64_SSSE3
+    if (wide) decodeGroupsSsse3(p, end, o);
+#endif
     // A line's worth of characters with one test at its end; the bytes stored
     // for a run that turns out to hold a stranger are stored again below.
-    while (end - p >= kLineCharacters) {
+    while (!wide && end - p >= kLineCharacters) {
         std::uint32_t bad = 0;
         const unsigned char* q = p;
         unsigned char* r = o;
@@ -160,6 +283,15 @@ inline void decodeGroups(const unsigned char*& in, const unsigned char* end, uns
     }
     in = p;
     out = o;
+}
+
+// Whether decodeGroups may take the SIMD path on this CPU.
+bool cpuDecodesWide() {
+#if ZODRAW_BASE64_SSSE3
+    return cpuHasSsse3();
+#else
+    return false;
+#endif
 }
 
 // Four characters of the three bytes in the top 24 bits of v.
@@ -199,10 +331,11 @@ std::size_t decodeBlock(const char* text, std::size_t length, unsigned char* out
     unsigned char* out = output;
     int step = state.step;
     unsigned char partial = state.partial;
+    static const bool wide = cpuDecodesWide();
 
     while (in != end) {
         if (step == 0) {
-            decodeGroups(in, end, out);
+            decodeGroups(in, end, out, wide);
             if (in == end) break;
         }
         const std::uint32_t v = kDecodeValues[*in++];

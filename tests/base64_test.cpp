@@ -96,6 +96,28 @@ void encodeEnd(std::string& out, Base64EncodeState& s) {
 
 }  // namespace reference
 
+// Decodes text in two pieces, cut at cut, each into a buffer of exactly its
+// own length, and compares each piece's bytes and the state after it with
+// the reference.
+testing::AssertionResult decodesLikeTheReference(const std::string& text, std::size_t cut) {
+    Base64DecodeState state, refState;
+    const std::size_t pieces[][2] = {{0, cut}, {cut, text.size()}};
+    for (const auto& piece : pieces) {
+        const std::size_t length = piece[1] - piece[0];
+        Bytes expected;
+        reference::decode(text.data() + piece[0], length, expected, refState);
+        std::unique_ptr<unsigned char[]> out(new unsigned char[length]);
+        const std::size_t written = decodeBlock(text.data() + piece[0], length, out.get(), state);
+        if (Bytes(out.get(), out.get() + written) != expected) {
+            return testing::AssertionFailure() << "bytes differ in the piece from " << piece[0];
+        }
+        if (state.step != refState.step || state.partial != refState.partial) {
+            return testing::AssertionFailure() << "state differs after the piece from " << piece[0];
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST(Base64, KnownVectorsBothWays) {
     struct Case { const char* data; const char* text; };
     const Case cases[] = {
@@ -255,6 +277,31 @@ TEST(Base64, FastDecoderMatchesTheStateMachineAcrossRandomSplits) {
             ASSERT_EQ(state.step, refState.step);
             ASSERT_EQ(state.partial, refState.partial);
             at += piece;
+        }
+    }
+}
+
+TEST(Base64, EveryByteAtEveryPositionOfRegularLinesDecodesLikeTheStateMachine) {
+    // Two full lines and a short one: every position of a line's 16-character
+    // blocks (the last overlapping the one before), its line feed, and of the
+    // blocks of a short line.
+    std::mt19937 rng(3);
+    Bytes data(2 * 54 + 30);
+    for (auto& b : data) b = static_cast<unsigned char>(rng());
+    const std::string text = encode(data);
+    ASSERT_EQ(text.size(), 2u * 73 + 41);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        for (int byte = 0; byte < 256; ++byte) {
+            const char c = static_cast<char>(byte);
+            // In place of a character (the groups after it shift when it is
+            // a stranger), and in front of it.
+            std::string replaced = text;
+            replaced[at] = c;
+            std::string inserted = text;
+            inserted.insert(at, 1, c);
+            const std::size_t cut = (at * 7 + static_cast<std::size_t>(byte)) % text.size();
+            ASSERT_TRUE(decodesLikeTheReference(replaced, cut)) << "byte " << byte << " at " << at;
+            ASSERT_TRUE(decodesLikeTheReference(inserted, inserted.size())) << "byte " << byte << " at " << at;
         }
     }
 }
