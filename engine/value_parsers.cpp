@@ -146,6 +146,27 @@ std::ptrdiff_t readDigitRun(Cursor& c, DecimalDigits& number, bool fraction) {
     return c.at - start;
 }
 
+// The signed value of mantissa × 10^exponent when one IEEE operation gives it
+// correctly rounded: both operands exact, so the one rounding of that
+// operation is the correctly rounded result. The sign goes in first, so that
+// a directed rounding mode rounds the same way as strtod; a zero mantissa
+// gives the zero of the number's sign. False when the operands are not exact.
+bool convertExactly(bool negative, std::uint64_t mantissa, std::int64_t exponent, double& value) {
+    if (mantissa == 0) {
+        value = negative ? -0.0 : 0.0;
+        return true;
+    }
+    if (!kExactDoubleArithmetic || mantissa > kMaxExactMantissa || exponent > kMaxExactPowerOfTen ||
+        exponent < -kMaxExactPowerOfTen) {
+        return false;
+    }
+    const double signedMantissa =
+        negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
+    value = exponent >= 0 ? signedMantissa * kPowersOfTen[exponent]
+                          : signedMantissa / kPowersOfTen[-exponent];
+    return true;
+}
+
 // Reads one "%lf" number: optional white space and sign, decimal digits with
 // an optional point, an optional exponent with digits. Hexadecimal floats,
 // infinities, not-a-number and anything sscanf might read further than
@@ -192,33 +213,19 @@ bool readDecimal(Cursor& cursor, double& value) {
         return false;
     }
 
-    if (mantissa == 0) {
-        value = negative ? -0.0 : 0.0;
-        cursor = c;
-        return true;
+    if (mantissa != 0) {
+        // Trailing zeros of a long mantissa move into the exponent.
+        while (mantissa > kMaxExactMantissa && mantissa % 10 == 0) {
+            mantissa /= 10;
+            ++exponent;
+        }
+        // A large exponent may leave a mantissa that is still an exact integer.
+        while (exponent > kMaxExactPowerOfTen && mantissa <= kMaxExactMantissa / 10) {
+            mantissa *= 10;
+            --exponent;
+        }
     }
-    if (!kExactDoubleArithmetic) return false;
-    // Trailing zeros of a long mantissa move into the exponent.
-    while (mantissa > kMaxExactMantissa && mantissa % 10 == 0) {
-        mantissa /= 10;
-        ++exponent;
-    }
-    // A large exponent may leave a mantissa that is still an exact integer.
-    while (exponent > kMaxExactPowerOfTen && mantissa <= kMaxExactMantissa / 10) {
-        mantissa *= 10;
-        --exponent;
-    }
-    if (mantissa > kMaxExactMantissa || exponent > kMaxExactPowerOfTen ||
-        exponent < -kMaxExactPowerOfTen) {
-        return false;
-    }
-    // Both operands are exact, so the one rounding of this operation is the
-    // correctly rounded result; the sign goes in first so that a directed
-    // rounding mode rounds the same way as strtod.
-    const double signedMantissa =
-        negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
-    value = exponent >= 0 ? signedMantissa * kPowersOfTen[exponent]
-                          : signedMantissa / kPowersOfTen[-exponent];
+    if (!convertExactly(negative, mantissa, exponent, value)) return false;
     cursor = c;
     return true;
 }
@@ -245,19 +252,7 @@ ZODRAW_NOINLINE const char* finishWithExponent(const char* p, bool negative, std
     if (next == '.' || (next | 0x20) == 'e' || next == '+' || next == '-' || (next | 0x20) == 'x') {
         return nullptr;
     }
-    if (mantissa == 0) {
-        value = negative ? -0.0 : 0.0;
-        return q;
-    }
-    if (!kExactDoubleArithmetic || mantissa > kMaxExactMantissa || exponent > kMaxExactPowerOfTen ||
-        exponent < -kMaxExactPowerOfTen) {
-        return nullptr;
-    }
-    const double signedMantissa =
-        negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
-    value = exponent >= 0 ? signedMantissa * kPowersOfTen[exponent]
-                          : signedMantissa / kPowersOfTen[-exponent];
-    return q;
+    return convertExactly(negative, mantissa, exponent, value) ? q : nullptr;
 }
 
 // The common case of readDecimal on zero-terminated text, without bounds
