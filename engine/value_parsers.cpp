@@ -105,6 +105,14 @@ void skipSpace(Cursor& cursor) {
     }
 }
 
+// An optional "+" or "-"; true for "-".
+bool readSign(Cursor& cursor) {
+    const unsigned char c = cursor.peek();
+    if (c != '+' && c != '-') return false;
+    ++cursor.at;
+    return c == '-';
+}
+
 // The fast readers of numbers assume "." as the decimal point.
 bool localeUsesDecimalPoint() {
 #if ZODRAW_HAVE_NL_LANGINFO
@@ -175,11 +183,7 @@ bool convertExactly(bool negative, std::uint64_t mantissa, std::int64_t exponent
 bool readDecimal(Cursor& cursor, double& value) {
     Cursor c = cursor;
     skipSpace(c);
-    bool negative = false;
-    if (c.peek() == '+' || c.peek() == '-') {
-        negative = c.peek() == '-';
-        ++c.at;
-    }
+    const bool negative = readSign(c);
     DecimalDigits number;
     const std::ptrdiff_t integerDigits = readDigitRun(c, number, false);
     std::ptrdiff_t fractionDigits = 0;
@@ -317,11 +321,7 @@ const char* readDecimalTerminated(const char* p, double& value) {
 bool readInt(Cursor& cursor, std::int32_t& value) {
     Cursor c = cursor;
     skipSpace(c);
-    bool negative = false;
-    if (c.peek() == '+' || c.peek() == '-') {
-        negative = c.peek() == '-';
-        ++c.at;
-    }
+    const bool negative = readSign(c);
     if (!isDigit(c.peek())) return false;
     // One past the magnitude of INT32_MIN: enough to tell "too large".
     constexpr std::uint64_t kLimit = std::uint64_t(1) << 31;
