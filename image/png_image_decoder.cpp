@@ -131,15 +131,9 @@ void PNGImageDecoder::readHeader() {
     inHeader = false;
     if (!accepted) png_error(png, "too many pixels");
 
-    // Every image becomes 8-bit RGB or RGBA samples.
     const int colorType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     const bool hasTransparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
-    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (hasTransparency) png_set_tRNS_to_alpha(png);
-    if (bitDepth == 16) png_set_strip_16(png);
-    if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
 
     png_fixed_point fileGamma = kDefaultFileGamma;
     if (png_get_gAMA_fixed(png, info, &fileGamma) && (fileGamma <= 0 || fileGamma > kMaxFileGamma)) {
@@ -148,14 +142,53 @@ void PNGImageDecoder::readHeader() {
     }
     png_set_gamma_fixed(png, kDisplayGamma, fileGamma);
 
+    // Interlaced rows come as the rows of each pass's sub-image, which
+    // readRow places; libpng's own interlace handling would first spread
+    // each of them over the whole width.
     interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-    if (interlaced) png_set_interlace_handling(png);
+    hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
+
+    // A palette image whose gamma needs no correction (the display's 2.2
+    // against the file's 1/2.2) keeps its indexes, unpacked to a byte each,
+    // and readRow looks the colours up: the same bytes libpng's expansion,
+    // swap and filler would give, in one step. libpng expands like this:
+    // entries the palette does not have are black, those tRNS does not
+    // cover opaque.
+    indexedRows = colorType == PNG_COLOR_TYPE_PALETTE && fileGamma == kDefaultFileGamma;
+    if (indexedRows) {
+        png_colorp palette = nullptr;
+        int paletteSize = 0;
+        png_bytep alphas = nullptr;
+        int alphaCount = 0;
+        png_color_16p transparentColor = nullptr;
+        png_get_PLTE(png, info, &palette, &paletteSize);
+        if (hasTransparency) png_get_tRNS(png, info, &alphas, &alphaCount, &transparentColor);
+        for (int i = 0; i < 256; ++i) {
+            const bool inPalette = palette != nullptr && i < paletteSize;
+            paletteColors[i][0] = inPalette ? palette[i].blue : 0;
+            paletteColors[i][1] = inPalette ? palette[i].green : 0;
+            paletteColors[i][2] = inPalette ? palette[i].red : 0;
+            paletteColors[i][3] = alphas != nullptr && i < alphaCount ? alphas[i] : 0xff;
+        }
+        if (bitDepth < 8) png_set_packing(png);
+        png_read_update_info(png, info);
+        if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != 1 ||
+            png_get_rowbytes(png, info) != std::size_t(fileWidth))
+            png_error(png, "unexpected row layout");
+        return;
+    }
+
+    // Every other image becomes 8-bit RGB or RGBA samples.
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (hasTransparency) png_set_tRNS_to_alpha(png);
+    if (bitDepth == 16) png_set_strip_16(png);
+    if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
 
     // libpng then orders the samples as the output wants them: blue, green,
     // red, alpha (255 where the image has none). Both steps run after every
     // transformation above and only move or add bytes, so rows can be copied
     // whole. Grey rows have red equal to blue and need no swap.
-    hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
     if ((colorType & PNG_COLOR_MASK_COLOR) != 0) png_set_bgr(png);
     if (!hasAlpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
 
@@ -166,22 +199,25 @@ void PNGImageDecoder::readHeader() {
 }
 
 void PNGImageDecoder::readRow(const unsigned char* row, std::uint32_t rowNumber, int pass) {
-    if (!row || rowNumber >= height) return;
-    unsigned char* const target = output + std::size_t(rowNumber) * width * kBytesPerPixel;
-    if (!interlaced) {
-        std::memcpy(target, row, std::size_t(width) * kBytesPerPixel);
-        return;
+    if (!row) return;
+    // Where the row's pixels go: a whole image row, or every step-th pixel
+    // of one from the pass's first column.
+    std::uint32_t y = rowNumber, x = 0, step = 1, count = width;
+    if (interlaced) {
+        y = PNG_ROW_FROM_PASS_ROW(rowNumber, pass);
+        x = PNG_PASS_START_COL(pass);
+        step = PNG_PASS_COL_OFFSET(pass);
+        count = PNG_PASS_COLS(width, pass);
     }
-    // libpng hands each row of a pass over spread to full width and repeated
-    // for the rows below it; take only the pixels that belong to the pass, so
-    // each pixel is written once, with its final value, and libpng's row
-    // (which may be longer than the image) is never read past the width.
-    if (!PNG_ROW_IN_INTERLACE_PASS(rowNumber, pass)) return;
-    const std::uint32_t step = PNG_PASS_COL_OFFSET(pass);
-    if (step == 1) {
-        std::memcpy(target, row, std::size_t(width) * kBytesPerPixel);
-        return;
+    if (y >= height) return;
+    unsigned char* target = output + (std::size_t(y) * width + x) * kBytesPerPixel;
+    const std::size_t stride = std::size_t(step) * kBytesPerPixel;
+    if (indexedRows) {
+        for (std::uint32_t i = 0; i < count; ++i, target += stride) std::memcpy(target, paletteColors[row[i]], kBytesPerPixel);
+    } else if (step == 1) {
+        std::memcpy(target, row, std::size_t(count) * kBytesPerPixel);
+    } else {
+        for (std::uint32_t i = 0; i < count; ++i, target += stride)
+            std::memcpy(target, row + std::size_t(i) * kBytesPerPixel, kBytesPerPixel);
     }
-    for (std::uint32_t x = PNG_PASS_START_COL(pass); x < width; x += step)
-        std::memcpy(target + std::size_t(x) * kBytesPerPixel, row + std::size_t(x) * kBytesPerPixel, kBytesPerPixel);
 }

@@ -41,7 +41,11 @@ private:
     bool imageEnded = false;
     bool hasAlpha = false;    // the image has alpha samples of its own or from tRNS
     bool inHeader = false;    // setSize is running inside the header check
-    bool interlaced = false;  // rows come in the seven passes of Adam7
+    bool interlaced = false;  // rows come in the seven passes of Adam7, one sub-image each
+    // Rows of palette images come as indexes, one byte each, which readRow
+    // looks up in paletteColors: blue, green, red, alpha per entry.
+    bool indexedRows = false;
+    unsigned char paletteColors[256][4] = {};
 };
 
 // Whether a libpng warning text ends decoding as an error would.

@@ -221,6 +221,64 @@ TEST(PngDecoder, MatchesPerPixelCopyOfLibpngRows) {
     }
 }
 
+// Palette images are expanded through a colour table of the decoder's own;
+// it must give libpng's bytes also where the palette and tRNS are shorter
+// than the indexes used (black and opaque beyond their ends), at every
+// depth, plain and interlaced, and with a gamma that libpng corrects.
+TEST(PngDecoder, PaletteLookupMatchesLibpngExpansion) {
+    struct Depth {
+        int bits;
+        std::size_t colours;  // PLTE entries kept, fewer than the indexes
+        std::size_t alphas;   // tRNS entries, fewer still
+    } depths[] = {{1, 1, 1}, {2, 3, 1}, {4, 9, 5}, {8, 100, 40}};
+    for (const Depth& depth : depths) {
+        for (bool interlaced : {false, true}) {
+            for (std::optional<png_fixed_point> gamma : {std::optional<png_fixed_point>{}, std::optional<png_fixed_point>{100000}}) {
+                SCOPED_TRACE(std::to_string(depth.bits) + " bits" + (interlaced ? ", interlaced" : "") +
+                             (gamma ? ", gAMA 100000" : ""));
+                const std::size_t indexes = std::size_t(1) << depth.bits;
+                PngImage image;
+                image.width = 29;
+                image.height = 13;
+                image.colorType = PNG_COLOR_TYPE_PALETTE;
+                image.bitDepth = depth.bits;
+                image.interlaced = interlaced;
+                image.gamma = gamma;
+                image.palette = testPalette(indexes);
+                for (std::uint32_t i = 0; i < image.width * image.height; ++i)
+                    image.samples.push_back(std::uint16_t((i * 7 + i / 5) % indexes));
+                Bytes file = writePng(image);
+                takeChunk(file, "PLTE");
+                Bytes colours, alphas;
+                for (std::size_t i = 0; i < depth.colours; ++i) {
+                    colours.push_back(image.palette[i].red);
+                    colours.push_back(image.palette[i].green);
+                    colours.push_back(image.palette[i].blue);
+                }
+                for (std::size_t i = 0; i < depth.alphas; ++i) alphas.push_back(std::uint8_t(i * 53 + 7));
+                insertChunkBefore(file, "IDAT", makeChunk("PLTE", colours));
+                insertChunkBefore(file, "IDAT", makeChunk("tRNS", alphas));
+
+                const std::optional<Bytes> straight = decodeStraight(file);
+                ASSERT_TRUE(straight);
+                const Decoded result = decode(file, image);
+                EXPECT_EQ(result.status, kImageStatusOk);
+                EXPECT_EQ(firstDifference(result.pixels, *straight), -1);
+                // Both black opaque pixels (beyond the palette) and
+                // translucent ones (within tRNS) occur.
+                bool beyondPalette = false, translucent = false;
+                for (std::size_t p = 0; p + 3 < straight->size(); p += 4) {
+                    beyondPalette = beyondPalette || ((*straight)[p + 3] == 0xff && (*straight)[p] == 0 &&
+                                                      (*straight)[p + 1] == 0 && (*straight)[p + 2] == 0);
+                    translucent = translucent || (*straight)[p + 3] != 0xff;
+                }
+                EXPECT_TRUE(beyondPalette);
+                EXPECT_TRUE(translucent);
+            }
+        }
+    }
+}
+
 TEST(PngDecoder, CorrectsGammaOnlyWhereTheFileAsksForIt) {
     struct Case {
         const char* name;
