@@ -154,8 +154,8 @@ void PNGImageDecoder::readHeader() {
     // swap and filler would give, in one step. libpng expands like this:
     // entries the palette does not have are black, those tRNS does not
     // cover opaque.
-    indexedRows = colorType == PNG_COLOR_TYPE_PALETTE && fileGamma == kDefaultFileGamma;
-    if (indexedRows) {
+    if (colorType == PNG_COLOR_TYPE_PALETTE && fileGamma == kDefaultFileGamma) {
+        rowLayout = RowLayout::Indexes;
         png_colorp palette = nullptr;
         int paletteSize = 0;
         png_bytep alphas = nullptr;
@@ -185,18 +185,113 @@ void PNGImageDecoder::readHeader() {
     if (bitDepth == 16) png_set_strip_16(png);
     if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
 
-    // libpng then orders the samples as the output wants them: blue, green,
-    // red, alpha (255 where the image has none). Both steps run after every
-    // transformation above and only move or add bytes, so rows can be copied
-    // whole. Grey rows have red equal to blue and need no swap.
-    if ((colorType & PNG_COLOR_MASK_COLOR) != 0) png_set_bgr(png);
-    if (!hasAlpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    // Grey rows become blue, green, red, alpha in libpng (red equals blue,
+    // so no swap is needed; 255 where the image has no alpha); colour rows
+    // are reordered by readRow as it copies them, which is faster than
+    // libpng's swap and filler steps and gives the same bytes, as those run
+    // after every transformation above and only move or add bytes.
+    std::size_t channels = kBytesPerPixel;
+    if ((colorType & PNG_COLOR_MASK_COLOR) == 0) {
+        if (!hasAlpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+        rowLayout = RowLayout::Bgra;
+    } else {
+        rowLayout = hasAlpha ? RowLayout::Rgba : RowLayout::Rgb;
+        channels = hasAlpha ? 4 : 3;
+    }
 
     png_read_update_info(png, info);
-    if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != kBytesPerPixel ||
-        png_get_rowbytes(png, info) != std::size_t(fileWidth) * kBytesPerPixel)
+    if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != channels ||
+        png_get_rowbytes(png, info) != std::size_t(fileWidth) * channels)
         png_error(png, "unexpected row layout");
 }
+
+namespace {
+
+// The row converters: count pixels from a libpng row to the output, every
+// stride bytes. Each is a plain loop over whole pixels, which compilers
+// vectorise for the contiguous case (stride 4, known at compile time).
+
+template <std::size_t Stride>
+void copyBgra(const unsigned char* row, unsigned char* out, std::uint32_t count, std::size_t stride) {
+    const std::size_t step = Stride != 0 ? Stride : stride;
+    for (std::uint32_t i = 0; i < count; ++i, out += step) std::memcpy(out, row + std::size_t(i) * 4, 4);
+}
+
+// Pixels as 32-bit words, the first byte lowest, where that is the machine's
+// order: red and blue then trade places with a few word operations, which
+// compilers vectorise, rather than four byte moves.
+#if defined(_WIN32) || (defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__)
+constexpr bool kLittleEndian = true;
+#else
+constexpr bool kLittleEndian = false;
+#endif
+
+inline std::uint32_t swapRedBlue(std::uint32_t pixel) {
+    return (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+}
+
+// Red and blue trade places; green and alpha stay.
+template <std::size_t Stride>
+void swapRgba(const unsigned char* row, unsigned char* out, std::uint32_t count, std::size_t stride) {
+    const std::size_t step = Stride != 0 ? Stride : stride;
+    for (std::uint32_t i = 0; i < count; ++i, out += step) {
+        const unsigned char* pixel = row + std::size_t(i) * 4;
+        if (kLittleEndian) {
+            std::uint32_t word;
+            std::memcpy(&word, pixel, 4);
+            word = swapRedBlue(word);
+            std::memcpy(out, &word, 4);
+        } else {
+            out[0] = pixel[2];
+            out[1] = pixel[1];
+            out[2] = pixel[0];
+            out[3] = pixel[3];
+        }
+    }
+}
+
+// Red and blue trade places; alpha 255 follows. A word is read per pixel
+// but the last, whose fourth byte would lie past the row.
+template <std::size_t Stride>
+void expandRgb(const unsigned char* row, unsigned char* out, std::uint32_t count, std::size_t stride) {
+    const std::size_t step = Stride != 0 ? Stride : stride;
+    std::uint32_t i = 0;
+    if (kLittleEndian) {
+        for (; i + 1 < count; ++i, out += step) {
+            std::uint32_t word;
+            std::memcpy(&word, row + std::size_t(i) * 3, 4);
+            word = swapRedBlue(word) | 0xFF000000u;
+            std::memcpy(out, &word, 4);
+        }
+    }
+    for (; i < count; ++i, out += step) {
+        const unsigned char* pixel = row + std::size_t(i) * 3;
+        out[0] = pixel[2];
+        out[1] = pixel[1];
+        out[2] = pixel[0];
+        out[3] = 0xff;
+    }
+}
+
+template <std::size_t Stride>
+void lookUpIndexes(const unsigned char* row, unsigned char* out, std::uint32_t count, std::size_t stride,
+                   const unsigned char (*colors)[4]) {
+    const std::size_t step = Stride != 0 ? Stride : stride;
+    for (std::uint32_t i = 0; i < count; ++i, out += step) std::memcpy(out, colors[row[i]], 4);
+}
+
+template <std::size_t Stride>
+void convertRow(int layout, const unsigned char* row, unsigned char* out, std::uint32_t count, std::size_t stride,
+                const unsigned char (*colors)[4]) {
+    switch (layout) {
+        case 0: copyBgra<Stride>(row, out, count, stride); break;
+        case 1: swapRgba<Stride>(row, out, count, stride); break;
+        case 2: expandRgb<Stride>(row, out, count, stride); break;
+        default: lookUpIndexes<Stride>(row, out, count, stride, colors); break;
+    }
+}
+
+}  // namespace
 
 void PNGImageDecoder::readRow(const unsigned char* row, std::uint32_t rowNumber, int pass) {
     if (!row) return;
@@ -210,14 +305,10 @@ void PNGImageDecoder::readRow(const unsigned char* row, std::uint32_t rowNumber,
         count = PNG_PASS_COLS(width, pass);
     }
     if (y >= height) return;
-    unsigned char* target = output + (std::size_t(y) * width + x) * kBytesPerPixel;
-    const std::size_t stride = std::size_t(step) * kBytesPerPixel;
-    if (indexedRows) {
-        for (std::uint32_t i = 0; i < count; ++i, target += stride) std::memcpy(target, paletteColors[row[i]], kBytesPerPixel);
-    } else if (step == 1) {
-        std::memcpy(target, row, std::size_t(count) * kBytesPerPixel);
-    } else {
-        for (std::uint32_t i = 0; i < count; ++i, target += stride)
-            std::memcpy(target, row + std::size_t(i) * kBytesPerPixel, kBytesPerPixel);
-    }
+    unsigned char* const target = output + (std::size_t(y) * width + x) * kBytesPerPixel;
+    const int layout = static_cast<int>(rowLayout);
+    if (step == 1)
+        convertRow<kBytesPerPixel>(layout, row, target, count, kBytesPerPixel, paletteColors);
+    else
+        convertRow<0>(layout, row, target, count, std::size_t(step) * kBytesPerPixel, paletteColors);
 }

@@ -42,9 +42,12 @@ private:
     bool hasAlpha = false;    // the image has alpha samples of its own or from tRNS
     bool inHeader = false;    // setSize is running inside the header check
     bool interlaced = false;  // rows come in the seven passes of Adam7, one sub-image each
-    // Rows of palette images come as indexes, one byte each, which readRow
-    // looks up in paletteColors: blue, green, red, alpha per entry.
-    bool indexedRows = false;
+    // What libpng's rows hold, which readRow turns into the output's blue,
+    // green, red, alpha: those already (grey images), red, green, blue with
+    // or without alpha (colour images), or palette indexes of a byte each,
+    // looked up in paletteColors.
+    enum class RowLayout { Bgra, Rgba, Rgb, Indexes };
+    RowLayout rowLayout = RowLayout::Bgra;
     unsigned char paletteColors[256][4] = {};
 };
 
