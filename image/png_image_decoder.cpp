@@ -155,7 +155,7 @@ void PNGImageDecoder::readHeader() {
     // entries the palette does not have are black, those tRNS does not
     // cover opaque.
     if (colorType == PNG_COLOR_TYPE_PALETTE && fileGamma == kDefaultFileGamma) {
-        rowLayout = RowLayout::Indexes;
+        rowLayout = PngRowLayout::Indexes;
         png_colorp palette = nullptr;
         int paletteSize = 0;
         png_bytep alphas = nullptr;
@@ -193,9 +193,9 @@ void PNGImageDecoder::readHeader() {
     std::size_t channels = kBytesPerPixel;
     if ((colorType & PNG_COLOR_MASK_COLOR) == 0) {
         if (!hasAlpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-        rowLayout = RowLayout::Bgra;
+        rowLayout = PngRowLayout::Bgra;
     } else {
-        rowLayout = hasAlpha ? RowLayout::Rgba : RowLayout::Rgb;
+        rowLayout = hasAlpha ? PngRowLayout::Rgba : PngRowLayout::Rgb;
         channels = hasAlpha ? 4 : 3;
     }
 
@@ -281,13 +281,13 @@ void lookUpIndexes(const unsigned char* row, unsigned char* out, std::uint32_t c
 }
 
 template <std::size_t Stride>
-void convertRow(int layout, const unsigned char* row, unsigned char* out, std::uint32_t count, std::size_t stride,
+void convertRow(PngRowLayout layout, const unsigned char* row, unsigned char* out, std::uint32_t count, std::size_t stride,
                 const unsigned char (*colors)[4]) {
     switch (layout) {
-        case 0: copyBgra<Stride>(row, out, count, stride); break;
-        case 1: swapRgba<Stride>(row, out, count, stride); break;
-        case 2: expandRgb<Stride>(row, out, count, stride); break;
-        default: lookUpIndexes<Stride>(row, out, count, stride, colors); break;
+        case PngRowLayout::Bgra: copyBgra<Stride>(row, out, count, stride); break;
+        case PngRowLayout::Rgba: swapRgba<Stride>(row, out, count, stride); break;
+        case PngRowLayout::Rgb: expandRgb<Stride>(row, out, count, stride); break;
+        case PngRowLayout::Indexes: lookUpIndexes<Stride>(row, out, count, stride, colors); break;
     }
 }
 
@@ -306,9 +306,8 @@ void PNGImageDecoder::readRow(const unsigned char* row, std::uint32_t rowNumber,
     }
     if (y >= height) return;
     unsigned char* const target = output + (std::size_t(y) * width + x) * kBytesPerPixel;
-    const int layout = static_cast<int>(rowLayout);
     if (step == 1)
-        convertRow<kBytesPerPixel>(layout, row, target, count, kBytesPerPixel, paletteColors);
+        convertRow<kBytesPerPixel>(rowLayout, row, target, count, kBytesPerPixel, paletteColors);
     else
-        convertRow<0>(layout, row, target, count, std::size_t(step) * kBytesPerPixel, paletteColors);
+        convertRow<0>(rowLayout, row, target, count, std::size_t(step) * kBytesPerPixel, paletteColors);
 }

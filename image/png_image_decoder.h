@@ -10,6 +10,11 @@
 struct png_struct_def;
 struct png_info_def;
 
+// What libpng's rows hold, which the decoder turns into the output's blue,
+// green, red, alpha: those already (grey images), red, green, blue with or
+// without alpha (colour images), or palette indexes of a byte each.
+enum class PngRowLayout { Bgra, Rgba, Rgb, Indexes };
+
 class PNGImageDecoder : public ImageDecoder {
 public:
     PNGImageDecoder(std::int32_t expectedWidth, std::int32_t expectedHeight)
@@ -42,13 +47,8 @@ private:
     bool hasAlpha = false;    // the image has alpha samples of its own or from tRNS
     bool inHeader = false;    // setSize is running inside the header check
     bool interlaced = false;  // rows come in the seven passes of Adam7, one sub-image each
-    // What libpng's rows hold, which readRow turns into the output's blue,
-    // green, red, alpha: those already (grey images), red, green, blue with
-    // or without alpha (colour images), or palette indexes of a byte each,
-    // looked up in paletteColors.
-    enum class RowLayout { Bgra, Rgba, Rgb, Indexes };
-    RowLayout rowLayout = RowLayout::Bgra;
-    unsigned char paletteColors[256][4] = {};
+    PngRowLayout rowLayout = PngRowLayout::Bgra;
+    unsigned char paletteColors[256][4] = {};  // blue, green, red, alpha per index
 };
 
 // Whether a libpng warning text ends decoding as an error would.
