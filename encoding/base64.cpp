@@ -13,24 +13,9 @@
 
 #include "drawable/ZoGiXmlDrawStream.h"
 
-// The 16-character decoding path needs SSSE3, which every x86 CPU of the last
-// fifteen years has; the CPU is asked once, at the first decode. GCC and Clang
-// compile that path for SSSE3 alone (the rest of the library stays baseline);
-// MSVC compiles intrinsics anywhere. Other CPUs keep the table-driven path.
-#if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
-#  define ZODRAW_BASE64_SSSE3 1
-#  include <tmmintrin.h>
-#  if defined(_MSC_VER)
-#    include <intrin.h>
-#  endif
-#  if defined(__GNUC__) || defined(__clang__)
-#    define ZODRAW_TARGET_SSSE3 __attribute__((target("ssse3")))
-#  else
-#    define ZODRAW_TARGET_SSSE3
-#  endif
-#else
-#  define ZODRAW_BASE64_SSSE3 0
-#endif
+// The 16-character decoding path needs SSSE3, asked for at the first decode.
+#include "encoding/cpu_features.h"
+#define ZODRAW_BASE64_SSSE3 ZODRAW_HAVE_SSSE3_PATHS
 
 namespace {
 
@@ -133,15 +118,6 @@ inline std::uint32_t decodeGroup(const unsigned char* p) {
 }
 
 #if ZODRAW_BASE64_SSSE3
-bool cpuHasSsse3() {
-#  if defined(_MSC_VER)
-    int info[4];
-    __cpuid(info, 1);
-    return (info[2] & (1 << 9)) != 0;  // ECX bit 9 of leaf 1
-#  else
-    return __builtin_cpu_supports("ssse3") != 0;
-#  endif
-}
 
 // Sixteen characters into their six-bit values, and a mask that is nonzero
 // in every lane whose byte is outside the alphabet. The byte's low nibble

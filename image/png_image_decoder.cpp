@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "encoding/cpu_features.h"
+
 // libpng reports errors by a long jump back to processSource. Nothing that
 // runs between the jump buffer and libpng's error call (our callbacks
 // included) may hold an object with a destructor, and no local of
@@ -250,12 +252,37 @@ void swapRgba(const unsigned char* row, unsigned char* out, std::uint32_t count,
     }
 }
 
+#if ZODRAW_HAVE_SSSE3_PATHS
+// expandRgb four pixels at a time, for contiguous output: one byte shuffle
+// turns twelve bytes of red, green, blue into sixteen of blue, green, red
+// and a zero, which the alpha fills. Returns how many pixels it converted;
+// its 16-byte loads stop before they would pass the row's end.
+ZODRAW_TARGET_SSSE3 std::uint32_t expandRgbSsse3(const unsigned char* row, unsigned char* out, std::uint32_t count) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    std::uint32_t i = 0;
+    for (; std::size_t(i) * 3 + 16 <= std::size_t(count) * 3; i += 4) {
+        const __m128i rgb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + std::size_t(i) * 3));
+        const __m128i bgra = _mm_or_si128(_mm_shuffle_epi8(rgb, order), opaque);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + std::size_t(i) * 4), bgra);
+    }
+    return i;
+}
+#endif
+
 // Red and blue trade places; alpha 255 follows. A word is read per pixel
 // but the last, whose fourth byte would lie past the row.
 template <std::size_t Stride>
 void expandRgb(const unsigned char* row, unsigned char* out, std::uint32_t count, std::size_t stride) {
     const std::size_t step = Stride != 0 ? Stride : stride;
     std::uint32_t i = 0;
+#if ZODRAW_HAVE_SSSE3_PATHS
+    static const bool kSsse3 = cpuHasSsse3();
+    if (Stride == 4 && kSsse3) {
+        i = expandRgbSsse3(row, out, count);
+        out += std::size_t(i) * step;
+    }
+#endif
     if (kLittleEndian) {
         for (; i + 1 < count; ++i, out += step) {
             std::uint32_t word;
