@@ -13,7 +13,8 @@
 
 #include "drawable/ZoGiXmlDrawStream.h"
 
-// The 16-character decoding path needs SSSE3, asked for at the first decode.
+// The 16-character decoding path needs SSSE3, asked for at the first decode;
+// the wide loads and stores need the byte order.
 #include "encoding/cpu_features.h"
 #define ZODRAW_BASE64_SSSE3 ZODRAW_HAVE_SSSE3_PATHS
 
@@ -74,14 +75,8 @@ constexpr std::array<std::uint16_t, 4096> makePairs() {
 }
 constexpr std::array<std::uint16_t, 4096> kPairs = makePairs();
 
-// Wide loads and stores of bytes in a fixed order. Every Windows target is
-// little-endian; elsewhere the compiler says.
-#if defined(_WIN32) || (defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__)
-#  define ZODRAW_LITTLE_ENDIAN 1
-#else
-#  define ZODRAW_LITTLE_ENDIAN 0
-#endif
-
+// Wide loads and stores of bytes in a fixed order (ZODRAW_LITTLE_ENDIAN
+// from cpu_features.h).
 #if defined(_MSC_VER)
 #  define ZODRAW_BYTE_SWAP_64(x) _byteswap_uint64(x)
 #else

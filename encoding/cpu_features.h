@@ -1,4 +1,14 @@
-// What the processor offers beyond the baseline the library is compiled for.
+// What the processor offers beyond the baseline the library is compiled for,
+// and its byte order.
+
+// Wide loads and stores of bytes in a fixed order. Every Windows target is
+// little-endian; elsewhere the compiler says.
+#if defined(_WIN32) || (defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__)
+#  define ZODRAW_LITTLE_ENDIAN 1
+#else
+#  define ZODRAW_LITTLE_ENDIAN 0
+#endif
+
 // SSSE3 (every x86 CPU of the last fifteen years) is asked for once, at
 // run time; GCC and Clang compile the functions that use it for SSSE3 alone
 // (ZODRAW_TARGET_SSSE3), so the rest of the library stays baseline, while

@@ -222,11 +222,7 @@ void copyBgra(const unsigned char* row, unsigned char* out, std::uint32_t count,
 // Pixels as 32-bit words, the first byte lowest, where that is the machine's
 // order: red and blue then trade places with a few word operations, which
 // compilers vectorise, rather than four byte moves.
-#if defined(_WIN32) || (defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__)
-constexpr bool kLittleEndian = true;
-#else
-constexpr bool kLittleEndian = false;
-#endif
+constexpr bool kLittleEndian = ZODRAW_LITTLE_ENDIAN != 0;
 
 inline std::uint32_t swapRedBlue(std::uint32_t pixel) {
     return (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
