@@ -957,13 +957,8 @@ bool parseDocument(const std::string& document, const std::string& name, DocPtr&
 
 int runCheck(const std::vector<std::string>& args) {
     ParsedOptions parsed;
-    std::string error;
-    if (!parseOptions(args, {{0, "schema", true}, {0, "help", false}}, parsed, error))
-        return usageError("check: " + error);
-    if (parsed.has("help")) {
-        std::fputs(kCheckUsage, stdout);
-        return 0;
-    }
+    const int status = parseCommandLine("check", args, {{0, "schema", true}}, kCheckUsage, parsed);
+    if (status != kCommandGoesOn) return status;
     if (parsed.arguments.size() > 1) return usageError("check: more than one FILE");
     const std::string input = parsed.arguments.empty() ? "-" : parsed.arguments.front();
     const std::string shownName = input == "-" ? "<stdin>" : input;

@@ -20,6 +20,18 @@ int failure(const std::string& message) {
 
 void warning(const std::string& message) { std::fprintf(stderr, "zodraw: warning: %s\n", message.c_str()); }
 
+int parseCommandLine(const std::string& command, const std::vector<std::string>& args, std::vector<OptionDef> defs,
+                     const char* usage, ParsedOptions& parsed) {
+    defs.push_back({0, "help", false});
+    std::string error;
+    if (!parseOptions(args, defs, parsed, error)) return usageError(command + ": " + error);
+    if (parsed.has("help")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    return kCommandGoesOn;
+}
+
 bool readInput(const std::string& path, std::string& contents) {
     std::ostringstream buffer;
     if (path == "-") {

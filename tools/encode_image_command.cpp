@@ -37,13 +37,8 @@ std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
 
 int runEncodeImage(const std::vector<std::string>& args) {
     ParsedOptions parsed;
-    std::string error;
-    if (!parseOptions(args, {{0, "position", true}, {0, "help", false}}, parsed, error))
-        return usageError("encode-image: " + error);
-    if (parsed.has("help")) {
-        std::fputs(kEncodeUsage, stdout);
-        return 0;
-    }
+    const int status = parseCommandLine("encode-image", args, {{0, "position", true}}, kEncodeUsage, parsed);
+    if (status != kCommandGoesOn) return status;
     if (parsed.arguments.size() > 1) return usageError("encode-image: more than one PNG");
     const std::string input = parsed.arguments.empty() ? "-" : parsed.arguments.front();
     const std::string position = parsed.get("position", "0,0,0");

@@ -26,16 +26,11 @@ const char kPickUsage[] =
 }  // namespace
 
 int runPick(const std::vector<std::string>& args) {
-    std::vector<OptionDef> defs = drawOptionDefs();
-    defs.push_back({0, "help", false});
     ParsedOptions parsed;
-    std::string error;
-    if (!parseOptions(args, defs, parsed, error)) return usageError("pick: " + error);
-    if (parsed.has("help")) {
-        std::fputs(kPickUsage, stdout);
-        return 0;
-    }
+    const int status = parseCommandLine("pick", args, drawOptionDefs(), kPickUsage, parsed);
+    if (status != kCommandGoesOn) return status;
     DrawOptions options;
+    std::string error;
     if (!readDrawOptions(parsed, options, error)) return usageError("pick: " + error);
     const std::vector<std::string>& a = parsed.arguments;
     if (a.size() < 2 || a.size() > 3) return usageError("pick: expected [FILE] X Y");

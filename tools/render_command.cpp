@@ -112,15 +112,11 @@ int runRender(const std::vector<std::string>& args) {
     defs.push_back({'o', "output", true});
     defs.push_back({'f', "format", true});
     defs.push_back({'b', "background", true});
-    defs.push_back({0, "help", false});
     ParsedOptions parsed;
-    std::string error;
-    if (!parseOptions(args, defs, parsed, error)) return usageError("render: " + error);
-    if (parsed.has("help")) {
-        std::fputs(kRenderUsage, stdout);
-        return 0;
-    }
+    const int status = parseCommandLine("render", args, defs, kRenderUsage, parsed);
+    if (status != kCommandGoesOn) return status;
     DrawOptions options;
+    std::string error;
     if (!readDrawOptions(parsed, options, error)) return usageError("render: " + error);
     if (parsed.arguments.size() > 1) return usageError("render: more than one FILE");
     const std::string input = parsed.arguments.empty() ? "-" : parsed.arguments.front();
