@@ -55,7 +55,7 @@ void ElementHandler_graphics::onStart(XmlDrawer& drawer, const AttributeList& at
             idNames.insert_or_assign(idNames.end(), marker, attribute.verbatimText());
             ++drawer.nextMarker;
         } else if (attribute.is("linetype")) {
-            ZoGiDrawableTraits* drawableTraits = asDrawableTraits(drawer.currentTraits());
+            ZoGiDrawableTraits* drawableTraits = asDrawableTraits(traits);
             if (!drawableTraits) continue;
             if (firstChange(kSavedLineType)) savedLineType = drawableTraits->currentLineType();
             drawableTraits->applyLineType(lineTypeCode(attribute.valueBegin, attribute.length()));
@@ -81,10 +81,10 @@ void ElementHandler_graphics::onEnd(XmlDrawer& drawer) {
         std::vector<std::int64_t>& markers = drawer.markerStack;
         for (std::int32_t i = 0; i < markersPushed && !markers.empty(); ++i) markers.pop_back();
         // Marker 0 stays at the bottom, so leaving the outermost element applies it.
-        if (!markers.empty()) drawer.currentTraits()->applyMarker(markers.back());
+        if (!markers.empty()) traits->applyMarker(markers.back());
     }
     if (savedFlags & kSavedLineType) {
-        if (ZoGiDrawableTraits* drawableTraits = asDrawableTraits(drawer.currentTraits()))
+        if (ZoGiDrawableTraits* drawableTraits = asDrawableTraits(traits))
             drawableTraits->applyLineType(savedLineType);
     }
     if (savedFlags & kSavedLineWeight) traits->applyLineWeight(savedLineWeight);
