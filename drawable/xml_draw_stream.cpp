@@ -1,5 +1,3 @@
-#include <iterator>
-
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "drawable/xml_draw_stream_imp.h"
 
@@ -30,10 +28,8 @@ void ZoGiXmlDrawStream::setCursorType(const char* cursorType) {
 const char* ZoGiXmlDrawStream::getCursorType() const { return imp_->cursorType.c_str(); }
 
 const char* ZoGiXmlDrawStream::getIdNameByGsMarker(std::int64_t marker) const {
-    const auto& table = imp_->idNames;
-    auto it = table.lower_bound(marker);
-    if (it == table.end() || it->first != marker) return nullptr;
-    return it->second.c_str();
+    const auto found = imp_->idNames.find(marker);
+    return found != imp_->idNames.end() ? found->second.c_str() : nullptr;
 }
 
 bool ZoGiXmlDrawStream::isPersistent() const { return false; }
