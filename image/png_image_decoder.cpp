@@ -148,16 +148,18 @@ void PNGImageDecoder::readHeader() {
     // readRow places; libpng's own interlace handling would first spread
     // each of them over the whole width.
     interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
-    hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
+    const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
 
-    // A palette image whose gamma needs no correction (the display's 2.2
-    // against the file's 1/2.2) keeps its indexes, unpacked to a byte each,
-    // and readRow looks the colours up: the same bytes libpng's expansion,
-    // swap and filler would give, in one step. libpng expands like this:
-    // entries the palette does not have are black, those tRNS does not
-    // cover opaque.
+    std::size_t channels = kBytesPerPixel;  // of libpng's rows, 8 bits each
     if (colorType == PNG_COLOR_TYPE_PALETTE && fileGamma == kDefaultFileGamma) {
+        // A palette image whose gamma needs no correction (the display's 2.2
+        // against the file's 1/2.2) keeps its indexes, unpacked to a byte
+        // each, and readRow looks the colours up: the same bytes libpng's
+        // expansion, swap and filler would give, in one step. libpng expands
+        // like this: entries the palette does not have are black, those tRNS
+        // does not cover opaque.
         rowLayout = PngRowLayout::Indexes;
+        channels = 1;
         png_colorp palette = nullptr;
         int paletteSize = 0;
         png_bytep alphas = nullptr;
@@ -173,32 +175,27 @@ void PNGImageDecoder::readHeader() {
             paletteColors[i][3] = alphas != nullptr && i < alphaCount ? alphas[i] : 0xff;
         }
         if (bitDepth < 8) png_set_packing(png);
-        png_read_update_info(png, info);
-        if (png_get_bit_depth(png, info) != 8 || png_get_channels(png, info) != 1 ||
-            png_get_rowbytes(png, info) != std::size_t(fileWidth))
-            png_error(png, "unexpected row layout");
-        return;
-    }
-
-    // Every other image becomes 8-bit RGB or RGBA samples.
-    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (hasTransparency) png_set_tRNS_to_alpha(png);
-    if (bitDepth == 16) png_set_strip_16(png);
-    if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
-
-    // Grey rows become blue, green, red, alpha in libpng (red equals blue,
-    // so no swap is needed; 255 where the image has no alpha); colour rows
-    // are reordered by readRow as it copies them, which is faster than
-    // libpng's swap and filler steps and gives the same bytes, as those run
-    // after every transformation above and only move or add bytes.
-    std::size_t channels = kBytesPerPixel;
-    if ((colorType & PNG_COLOR_MASK_COLOR) == 0) {
-        if (!hasAlpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-        rowLayout = PngRowLayout::Bgra;
     } else {
-        rowLayout = hasAlpha ? PngRowLayout::Rgba : PngRowLayout::Rgb;
-        channels = hasAlpha ? 4 : 3;
+        // Every other image becomes 8-bit RGB or RGBA samples.
+        if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+        if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+        if (hasTransparency) png_set_tRNS_to_alpha(png);
+        if (bitDepth == 16) png_set_strip_16(png);
+        if ((colorType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+
+        // Grey rows become blue, green, red, alpha in libpng (red equals
+        // blue, so no swap is needed; 255 where the image has no alpha);
+        // colour rows are reordered by readRow as it copies them, which is
+        // faster than libpng's swap and filler steps and gives the same
+        // bytes, as those run after every transformation above and only
+        // move or add bytes.
+        if ((colorType & PNG_COLOR_MASK_COLOR) == 0) {
+            if (!hasAlpha) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+            rowLayout = PngRowLayout::Bgra;
+        } else {
+            rowLayout = hasAlpha ? PngRowLayout::Rgba : PngRowLayout::Rgb;
+            channels = hasAlpha ? 4 : 3;
+        }
     }
 
     png_read_update_info(png, info);

@@ -44,7 +44,6 @@ private:
     PngState pngState;
     std::size_t bytesConsumed = 0;  // source bytes handed to libpng
     bool imageEnded = false;
-    bool hasAlpha = false;    // the image has alpha samples of its own or from tRNS
     bool inHeader = false;    // setSize is running inside the header check
     bool interlaced = false;  // rows come in the seven passes of Adam7, one sub-image each
     PngRowLayout rowLayout = PngRowLayout::Bgra;
