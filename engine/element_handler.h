@@ -122,6 +122,13 @@ private:
     bool takesText_ = true;
 };
 
+// A handler that its parent keeps inside itself and lends to one child element
+// after the other ("vertex" children of "vertices"): the parent is below the
+// child on the drawer's stack, so it outlives every child it lends to. The
+// pointer shares no ownership (shared_ptr's aliasing form with an empty
+// owner), so pushing and popping it counts nothing and frees nothing.
+inline HandlerPtr lentHandler(ElementHandler& handler) { return HandlerPtr(HandlerPtr(), &handler); }
+
 // The child as a Handler when that is its dynamic type, else null: the
 // checked downcast of onChildEnd. For a final class an equal type identity
 // is exactly what dynamic_cast would accept, and comparing identities costs

@@ -4,6 +4,12 @@
 
 #include "engine/value_parsers.h"
 
+void PointTextHandler::onStart(XmlDrawer&, const AttributeList&) {
+    shortLength_ = 0;
+    longText_.clear();
+    parsed_ = false;
+}
+
 void PointTextHandler::onCharacters(XmlDrawer&, const char* bytes, std::int32_t count) {
     const auto n = static_cast<std::size_t>(count);
     if (longText_.empty() && n <= kShortText - shortLength_) {

@@ -9,9 +9,11 @@
 // An element whose text is a point ("vertex", the components of "matrix").
 // The parser may deliver the text in several pieces (at CR LF line breaks,
 // character references, comments), so the pieces are joined and the point is
-// read once, at the element's end, before the parent looks at it.
+// read once, at the element's end, before the parent looks at it. onStart
+// starts over, so that one handler can read one element after another.
 class PointTextHandler : public ElementHandler {
 public:
+    void onStart(XmlDrawer& drawer, const AttributeList& attributes) override;
     void onCharacters(XmlDrawer& drawer, const char* bytes, std::int32_t count) override;
     void onEnd(XmlDrawer& drawer) override;
 

@@ -14,13 +14,12 @@ ElementHandler_vertices::~ElementHandler_vertices() {
     if (points_.capacity() > drawer_.spareVertices.capacity()) drawer_.spareVertices.swap(points_);
 }
 
-HandlerPtr ElementHandler_vertices::createChild(XmlDrawer& drawer, const char* localName) {
-    if (sameName(localName, "vertex")) return drawer.make<ElementHandler_vertex>();
+HandlerPtr ElementHandler_vertices::createChild(XmlDrawer&, const char* localName) {
+    if (sameName(localName, "vertex")) return lentHandler(vertex_);
     return nullptr;
 }
 
 void ElementHandler_vertices::onChildEnd(XmlDrawer&, ElementHandler& child) {
-    auto* vertex = childAs<ElementHandler_vertex>(child);
     // A vertex that did not read is left out; its neighbours still join up.
-    if (vertex != nullptr && vertex->parsed()) points_.push_back(vertex->point());
+    if (&child == &vertex_ && vertex_.parsed()) points_.push_back(vertex_.point());
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/element_handler.h"
+#include "engine/handlers/vertex.h"
 #include "host/zo_ge.h"
 
 // "vertices": collects the points of its "vertex" children, in document
@@ -23,4 +24,8 @@ public:
 private:
     XmlDrawer& drawer_;
     std::vector<ZoGePoint3d> points_;
+    // The handler of every "vertex" child, lent to one after the other: a
+    // polyline has up to thousands of vertices, and a handler of their own
+    // for each cost more than reading their points.
+    ElementHandler_vertex vertex_;
 };
