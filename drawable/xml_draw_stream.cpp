@@ -28,8 +28,7 @@ void ZoGiXmlDrawStream::setCursorType(const char* cursorType) {
 const char* ZoGiXmlDrawStream::getCursorType() const { return imp_->cursorType.c_str(); }
 
 const char* ZoGiXmlDrawStream::getIdNameByGsMarker(std::int64_t marker) const {
-    const auto found = imp_->idNames.find(marker);
-    return found != imp_->idNames.end() ? found->second.c_str() : nullptr;
+    return imp_->idNames.find(marker);
 }
 
 bool ZoGiXmlDrawStream::isPersistent() const { return false; }

@@ -4,8 +4,9 @@
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <string>
+
+#include "drawable/id_name_table.h"
 
 class ZoGiWorldDraw;
 class ZoGiViewportDraw;
@@ -31,7 +32,7 @@ public:
     void releaseReference();
 
     std::string xmlText;
-    std::map<std::int64_t, std::string> idNames;
+    IdNameTable idNames;
     std::string cursorType;
 
 private:

@@ -50,9 +50,8 @@ void ElementHandler_graphics::onStart(XmlDrawer& drawer, const AttributeList& at
             traits->applyMarker(marker);
             drawer.markerStack.push_back(marker);
             ++markersPushed;
-            // Markers only grow within a pass, so the entry goes at the end.
-            auto& idNames = drawer.owner->idNames;
-            idNames.insert_or_assign(idNames.end(), marker, attribute.verbatimText());
+            const std::string id = attribute.verbatimText();
+            drawer.owner->idNames.add(marker, id.data(), id.size());
             ++drawer.nextMarker;
         } else if (attribute.is("linetype")) {
             ZoGiDrawableTraits* drawableTraits = asDrawableTraits(traits);
