@@ -65,4 +65,22 @@ TEST(Geometry, VertexTextSplitByTheParserStillReads) {
               (Lines{"drawPolyline 3 1 2 3 4 5 6 7 8 9"}));
 }
 
+TEST(Geometry, VertexTextAroundOtherMarkup) {
+    // Text reaches a vertex however the parser delivers it, never from a
+    // skipped descendant, and text between the vertices reaches none.
+    struct Case {
+        std::string document;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {inGraphics(polyline("", {"<![CDATA[1,2,3]]>", "4,<![CDATA[5]]>,6"})), {"drawPolyline 2 1 2 3 4 5 6"}},
+        {inGraphics(polyline("", {"1,<skip>9,9<vertex>8,8,8</vertex></skip>2,3", "4,5,6"})),
+         {"drawPolyline 2 1 2 3 4 5 6"}},
+        {inGraphics("<polyline><vertices>0,<vertex>1,2,3</vertex><skip><vertex>7,7,7</vertex>9</skip>"
+                    "<![CDATA[0,0,0]]><vertex>4,5,6</vertex>,9</vertices></polyline>"),
+         {"drawPolyline 2 1 2 3 4 5 6"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(drawLines(c.document), c.expected) << c.document;
+}
+
 }  // namespace
