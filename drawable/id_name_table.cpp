@@ -16,8 +16,8 @@ void IdNameTable::add(std::int64_t marker, const char* text, std::size_t size) {
         chunks_.push_back(Chunk{start, 0, capacity, std::unique_ptr<char[]>(new char[capacity])});
     }
     Chunk& chunk = chunks_.back();
-    // More id text than 32-bit positions reach (4 GiB, only through entity
-    // expansion) counts as memory running out: the pass ends there.
+    // More id text than 32-bit positions reach (4 GiB, more than a document
+    // can hold) counts as memory running out: the pass would end there.
     if (chunk.start + chunk.used > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
     positions_.push_back(static_cast<std::uint32_t>(chunk.start + chunk.used));
     char* copy = chunk.bytes.get() + chunk.used;

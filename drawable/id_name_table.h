@@ -44,8 +44,9 @@ private:
         std::size_t capacity;
         std::unique_ptr<char[]> bytes;
     };
-    // Positions of up to 4 GiB of ids: a pass reads fewer than 2^31 bytes
-    // of text, so only entity expansion could reach further (add refuses).
+    // Positions of up to 4 GiB of ids. An id with its terminator takes fewer
+    // bytes here than its attribute in the text, which is under 2^31 bytes,
+    // so a pass stays far below; add refuses to go further all the same.
     std::deque<std::uint32_t> positions_;
     std::vector<Chunk> chunks_;
 };
