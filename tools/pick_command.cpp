@@ -39,14 +39,10 @@ int runPick(const std::vector<std::string>& args) {
     if (!parseNonNegative(a[a.size() - 2], x) || !parseNonNegative(a[a.size() - 1], y))
         return usageError("pick: X and Y are whole numbers of pixels from 0 up");
 
-    std::string document;
-    if (!readInput(input, document)) return failure("cannot read '" + input + "'");
     ZoGiXmlDrawStream drawable;
-    drawable.setXmlString(document.c_str());
-
-    const Layout layout = layOut(drawable, options);
-    const std::string tooLarge = sizeProblem(layout.fit);
-    if (!tooLarge.empty()) return failure("pick: " + tooLarge);
+    Layout layout;
+    const int loaded = loadAndLayOut("pick", input, options, drawable, layout);
+    if (loaded != kCommandGoesOn) return loaded;
     if (x >= layout.fit.width || y >= layout.fit.height)
         return usageError("pick: (" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the " +
                           std::to_string(layout.fit.width) + " x " + std::to_string(layout.fit.height) + " image");

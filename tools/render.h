@@ -30,10 +30,11 @@ struct Layout {
     std::size_t primitives = 0;  // what the document draws; 0 means a blank image
 };
 
-// Draws the document once to measure it and fits it to the requested size.
-Layout layOut(ZoGiXmlDrawStream& drawable, const DrawOptions& options);
-
-// Empty when cairo can draw an image of this size, else the message.
-std::string sizeProblem(const Fit& fit);
+// Reads the document at input ("-" for standard input) into drawable, draws
+// it once to measure it and fits it to the requested size. kCommandGoesOn, or the exit status after the message: the
+// input cannot be read, or cairo cannot draw an image of that size
+// ("COMMAND: ...").
+int loadAndLayOut(const std::string& command, const std::string& input, const DrawOptions& options,
+                  ZoGiXmlDrawStream& drawable, Layout& layout);
 
 }  // namespace zodraw

@@ -137,14 +137,10 @@ int runRender(const std::vector<std::string>& args) {
         return usageError(std::string("render: will not write a ") + (format == Format::Png ? "PNG" : "PDF") +
                           " image to a terminal; give -o FILE or redirect standard output");
 
-    std::string document;
-    if (!readInput(input, document)) return failure("cannot read '" + input + "'");
     ZoGiXmlDrawStream drawable;
-    drawable.setXmlString(document.c_str());
-
-    const Layout layout = layOut(drawable, options);
-    const std::string tooLarge = sizeProblem(layout.fit);
-    if (!tooLarge.empty()) return failure("render: " + tooLarge);
+    Layout layout;
+    const int loaded = loadAndLayOut("render", input, options, drawable, layout);
+    if (loaded != kCommandGoesOn) return loaded;
     const int width = static_cast<int>(layout.fit.width), height = static_cast<int>(layout.fit.height);
 
     FILE* file = stdout;
