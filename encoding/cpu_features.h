@@ -1,5 +1,6 @@
 // What the processor offers beyond the baseline the library is compiled for,
 // and its byte order.
+#pragma once
 
 // Wide loads and stores of bytes in a fixed order. Every Windows target is
 // little-endian; elsewhere the compiler says.
@@ -13,7 +14,6 @@
 // run time; GCC and Clang compile the functions that use it for SSSE3 alone
 // (ZODRAW_TARGET_SSSE3), so the rest of the library stays baseline, while
 // MSVC compiles intrinsics anywhere. Other CPUs have no SSSE3 paths.
-#pragma once
 
 #if defined(__x86_64__) || defined(__i386__) || defined(_M_X64) || defined(_M_IX86)
 #  define ZODRAW_HAVE_SSSE3_PATHS 1

@@ -48,8 +48,7 @@ int runPick(const std::vector<std::string>& args) {
                           std::to_string(layout.fit.width) + " x " + std::to_string(layout.fit.height) + " image");
 
     const int width = static_cast<int>(layout.fit.width), height = static_cast<int>(layout.fit.height);
-    CairoSurfacePtr surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return failure(std::string("cairo: ") + cairo_status_to_string(cairo_surface_status(surface.get())));
     CairoContextPtr cr(cairo_create(surface.get()));

@@ -31,9 +31,9 @@ struct Layout {
 };
 
 // Reads the document at input ("-" for standard input) into drawable, draws
-// it once to measure it and fits it to the requested size. kCommandGoesOn, or the exit status after the message: the
-// input cannot be read, or cairo cannot draw an image of that size
-// ("COMMAND: ...").
+// it once to measure it and fits it to the requested size. Returns
+// kCommandGoesOn, or the exit status after the message when the input cannot
+// be read or cairo cannot draw an image of that size ("COMMAND: ...").
 int loadAndLayOut(const std::string& command, const std::string& input, const DrawOptions& options,
                   ZoGiXmlDrawStream& drawable, Layout& layout);
 
