@@ -352,10 +352,12 @@ bool readHex(Cursor c, std::uint32_t& value) {
     std::uint8_t digit = kHexDigits.value[c.peek()];
     if (digit == kNotHexDigit) return false;
     std::uint32_t number = 0;
+    // Digits are counted from the first non-zero one, whatever the 32 bits
+    // hold by then: a number that wraps them to zero still has too many.
     int significant = 0;
     for (; digit != kNotHexDigit; digit = kHexDigits.value[c.peek()]) {
         number = (number << 4) | digit;
-        significant += number != 0 ? 1 : 0;
+        significant += (significant != 0 || digit != 0) ? 1 : 0;
         if (significant > kMaxHexDigits) return false;
         ++c.at;
     }

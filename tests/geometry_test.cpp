@@ -30,6 +30,11 @@ TEST(Geometry, DrawRules) {
         {polyline("isClosed='true'", {"0,0,0", "1,0,0"}), {"drawPolyline 2 0 0 0 1 0 0"}},
         {polyline("isClosed='true'", {"0,0,0"}), {}},
         {polyline("isClosed='True'", {"0,0,0", "1,0,0", "1,1,0"}), {"drawPolyline 3 0 0 0 1 0 0 1 1 0"}},
+        // Given twice: a value that is not true does not reopen a closed figure.
+        {polyline("xmlns:q='urn:q' isClosed='true' q:isClosed='false'", {"0,0,0", "1,0,0", "1,1,0"}),
+         {"drawPolygon 3 0 0 0 1 0 0 1 1 0"}},
+        {polyline("xmlns:q='urn:q' q:isClosed='false' isClosed='true'", {"0,0,0", "1,0,0", "1,1,0"}),
+         {"drawPolygon 3 0 0 0 1 0 0 1 1 0"}},
         {polyline("", {"0,0,0", "1,2", "5,5,0"}), {"drawPolyline 2 0 0 0 5 5 0"}},
         {polyline("", {" \n 0.5,0,0 \n", "\t1,1e2,-0"}), {"drawPolyline 2 0.5 0 0 1 100 0"}},
         {"<polyline><vertices><vertex>0,0,0</vertex><vertex>1,0,0</vertex><vertex>2,0,0</vertex></vertices>"

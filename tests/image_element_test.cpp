@@ -92,6 +92,8 @@ TEST(ImageElement, MissingOrUnreadableAttributesDrawNothing) {
              "position='1,2,3' uDir='1,0,0' vDir='0,1,0' srcWidth='-4' srcHeight='2'",
              "position='1,2,3' uDir='1,0,0' vDir='0,1,0' srcWidth='4' srcHeight='two'",
              "position='1,2' uDir='1,0,0' vDir='0,1,0' srcWidth='4' srcHeight='2'",
+             // Given twice, the last readable size decides: never a zero side.
+             "xmlns:q='urn:q' position='1,2,3' uDir='1,0,0' vDir='0,1,0' srcWidth='4' q:srcWidth='0' srcHeight='2'",
          }) {
         EXPECT_TRUE(drawImageElement(attributes, text).lines.empty()) << attributes;
     }

@@ -307,6 +307,7 @@ private:
     }
 
     std::string color() {
+        if (chance(10)) return longHexColor();
         std::string out;
         switch (below(8)) {
             case 0: out = "0x"; break;
@@ -320,6 +321,18 @@ private:
         const int size = chance(90) ? 1 + static_cast<int>(below(9)) : static_cast<int>(below(20));
         out += digits(size, chance(50) ? "0123456789ABCDEF" : "0123456789abcdefABCDEF");
         if (chance(10)) out += tokens();
+        return out;
+    }
+
+    // Wider than 32 bits: a non-zero digit, then mostly zeros, so that the low
+    // bits of the number (and of its low 64 bits) are often all zero.
+    std::string longHexColor() {
+        static const char* const kPrefixes[] = {"#", "0x", "#0x", "#0X"};
+        std::string out = kPrefixes[below(4)];
+        out += std::string(below(3), '0');
+        out += "123456789ABCDEFabcdef"[below(21)];
+        const int size = 8 + static_cast<int>(below(32));
+        out += chance(70) ? std::string(static_cast<std::size_t>(size), '0') : digits(size, "0000000F");
         return out;
     }
 
@@ -393,7 +406,9 @@ void checkGenerated(Comparer& comparer, TextGenerator& generator, int count) {
 const char* const kEdgeCases[] = {
     "1,2,3", "1, 2, 3", "1 ,2,3", "1,2", "1,2,3,4", "1;2;3", "1e3,-2.5,0", "1,,3", ",1,2,3",
     "1e,2,3", "1e+,2,3", "1.,2.,3.", ".1,.2,.3", "-0,-0,-0", "inf,nan,1", "0x1p1,2,3",
-    "#FF0000", "0x00FF00", "#f00", "#12345678", "#123456789", "#FFFFFFFF", "#100000000", "0X00FF00",
+    "#FF0000", "0x00FF00", "#f00", "#12345678", "#123456789", "#FFFFFFFF", "#100000000",
+    "#10000000000000000", "0x10000000000000000", "#F0000000000000000", "#0x00010000000000000000",
+    "#FFFFFFFFFFFFFFFF", "#1FFFFFFFFFFFFFFFF", "0X00FF00",
     "red", "#", "0x", "#0x", "#0X", "#0xg", "0x0x", "#-1", "#+FF", "# FF", "#\tFF", "#0x0x1",
     "2.5", "  2.5", "abc", "7", "-3", "12.7", "0x10", "2147483647", "2147483648", "-2147483648",
     "-2147483649", "4294967295", "4294967296", "99999999999999999999", "-99999999999999999999",

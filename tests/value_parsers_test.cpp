@@ -171,6 +171,12 @@ TEST(ParseColor, ReadsHashOrZeroXHexadecimal) {
         {"#0x102030", true, 0x10, 0x20, 0x30},  // and takes its own prefix
         {"0x0X102030", true, 0x10, 0x20, 0x30},
         {"#FF8000 and more", true, 255, 128, 0},
+        // Wider than 32 bits: the low 32 bits of a number that fits 64 bits,
+        // all ones beyond 64 bits, even when the low 64 bits are all zero.
+        {"#123456789", true, 0x45, 0x67, 0x89},
+        {"#FFFFFFFFFFFFFFFF", true, 255, 255, 255},
+        {"#10000000000000000", true, 255, 255, 255},
+        {"#0x00010000000000000000", true, 255, 255, 255},
         {"0X00FF00", false, 0, 0, 0},  // the prefix is a lower-case x
         {"red", false, 0, 0, 0},
         {"#", false, 0, 0, 0},

@@ -6,8 +6,10 @@
 #include "host/zo_gi.h"
 
 void ElementHandler_polyline::onStart(XmlDrawer&, const AttributeList& attributes) {
+    // A true value closes the figure; a later value that is not true does not
+    // reopen it (the same attribute may come twice under two prefixes).
     for (const Attribute attribute : attributes) {
-        if (attribute.is("isClosed")) closed = isTrue(attribute.valueBegin, attribute.length());
+        if (attribute.is("isClosed") && isTrue(attribute.valueBegin, attribute.length())) closed = true;
     }
 }
 
