@@ -1,5 +1,6 @@
 #include "engine/value_parsers.h"
 
+#include <cfenv>
 #include <cfloat>
 #include <clocale>
 #include <cstddef>
@@ -17,6 +18,7 @@
 #define ZODRAW_HAVE_NL_LANGINFO 0
 #endif
 
+#include "engine/scanf_reading.h"
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
 
@@ -31,8 +33,9 @@
 
 // Fast readers for the forms that documents use. Each one reads what the
 // C library's sscanf would read and gives the same value bit for bit, or
-// returns false to leave the text to sscanf: they never decide a failure,
-// only a success they are sure of.
+// returns false to leave the text to the complete reading of the conversions
+// (scanf_reading) or, in another locale or rounding mode, to the platform's
+// sscanf: they never decide a failure, only a success they are sure of.
 namespace {
 
 // A 64-bit unsigned integer holds any 19 decimal digits.
@@ -45,9 +48,6 @@ constexpr int kMaxExactPowerOfTen = 22;
 // An exponent this large takes any non-zero mantissa out of the exact range,
 // so larger exponents need not be told apart.
 constexpr std::int64_t kExponentClamp = 100000;
-// Eight hexadecimal digits fill the 32 bits of "%x"; more are left to the
-// C library's overflow rules.
-constexpr int kMaxHexDigits = 8;
 
 const double kPowersOfTen[kMaxExactPowerOfTen + 1] = {
     1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
@@ -81,20 +81,6 @@ Cursor makeCursor(const char* text, std::int32_t length) {
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// Value of each byte as a hexadecimal digit, 0xFF for the others: a table
-// keeps mixed digits and letters free of unpredictable branches.
-struct HexDigitTable {
-    std::uint8_t value[256];
-    constexpr HexDigitTable() : value() {
-        for (int c = 0; c < 256; ++c) value[c] = 0xFF;
-        for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<std::uint8_t>(c - '0');
-        for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<std::uint8_t>(c - 'a' + 10);
-        for (int c = 'A'; c <= 'F'; ++c) value[c] = static_cast<std::uint8_t>(c - 'A' + 10);
-    }
-};
-constexpr HexDigitTable kHexDigits;
-constexpr std::uint8_t kNotHexDigit = 0xFF;
-
 // The white space of every C locale; any other byte that a locale might
 // count as space is followed by nothing the fast readers accept.
 void skipSpace(Cursor& cursor) {
@@ -122,6 +108,10 @@ bool localeUsesDecimalPoint() {
 #endif
     return point != nullptr && point[0] == '.' && point[1] == '\0';
 }
+
+// The C library's own rounding of decimal text follows the rounding mode;
+// the written-out reading of the C library's conversions rounds to nearest.
+bool roundsToNearest() { return std::fegetround() == FE_TONEAREST; }
 
 // The digits of a decimal number as an integer mantissa and a power of ten.
 struct DecimalDigits {
@@ -179,7 +169,7 @@ bool convertExactly(bool negative, std::uint64_t mantissa, std::int64_t exponent
 // an optional point, an optional exponent with digits. Hexadecimal floats,
 // infinities, not-a-number and anything sscanf might read further than
 // strtod (a second point, an exponent letter without digits, a sign or an
-// "x" right after the number) are left to sscanf.
+// "x" right after the number) are left to the complete reading.
 bool readDecimal(Cursor& cursor, double& value) {
     Cursor c = cursor;
     skipSpace(c);
@@ -316,68 +306,6 @@ const char* readDecimalTerminated(const char* p, double& value) {
     return p;
 }
 
-// Reads one "%d" number: optional white space and sign, decimal digits. Values
-// outside the 32-bit range are left to sscanf.
-bool readInt(Cursor& cursor, std::int32_t& value) {
-    Cursor c = cursor;
-    skipSpace(c);
-    const bool negative = readSign(c);
-    if (!isDigit(c.peek())) return false;
-    // One past the magnitude of INT32_MIN: enough to tell "too large".
-    constexpr std::uint64_t kLimit = std::uint64_t(1) << 31;
-    std::uint64_t magnitude = 0;
-    while (isDigit(c.peek())) {
-        magnitude = magnitude * 10 + (c.peek() - '0');
-        if (magnitude > kLimit) return false;
-        ++c.at;
-    }
-    if (negative) {
-        value = static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
-    } else {
-        if (magnitude == kLimit) return false;
-        value = static_cast<std::int32_t>(magnitude);
-    }
-    cursor = c;
-    return true;
-}
-
-// Reads one "%x" number: optional white space, an optional "0x" or "0X",
-// hexadecimal digits. A sign, a prefix without digits and more than eight
-// significant digits are left to sscanf.
-bool readHex(Cursor c, std::uint32_t& value) {
-    skipSpace(c);
-    if (c.peek() == '0' && (c.peek(1) == 'x' || c.peek(1) == 'X')) {
-        c.at += 2;
-    }
-    std::uint8_t digit = kHexDigits.value[c.peek()];
-    if (digit == kNotHexDigit) return false;
-    std::uint32_t number = 0;
-    // Digits are counted from the first non-zero one, whatever the 32 bits
-    // hold by then: a number that wraps them to zero still has too many.
-    int significant = 0;
-    for (; digit != kNotHexDigit; digit = kHexDigits.value[c.peek()]) {
-        number = (number << 4) | digit;
-        significant += (significant != 0 || digit != 0) ? 1 : 0;
-        if (significant > kMaxHexDigits) return false;
-        ++c.at;
-    }
-    value = number;
-    return true;
-}
-
-// "#" then "%x", or else "0x" then "%x".
-bool readColorNumber(Cursor c, std::uint32_t& value) {
-    if (c.peek() == '#') {
-        ++c.at;
-        return readHex(c, value);
-    }
-    if (c.peek() == '0' && c.peek(1) == 'x') {
-        c.at += 2;
-        return readHex(c, value);
-    }
-    return false;
-}
-
 // The C library's reading, on a zero-terminated copy of the span.
 
 // Attribute values and character data are short (a point with full
@@ -428,29 +356,9 @@ ZODRAW_NOINLINE bool scanPoint(const char* text, std::int32_t length, double (&x
            std::sscanf(copy.get(), "%lf,%lf,%lf", &xyz[0], &xyz[1], &xyz[2]) == 3;
 }
 
-bool scanColorNumber(const char* text, std::int32_t length, std::uint32_t& value) {
-    const TerminatedText copy(text, length);
-    if (copy.get() == nullptr) return false;
-    unsigned int number = 0;
-    if (std::sscanf(copy.get(), "#%x", &number) != 1 &&
-        std::sscanf(copy.get(), "0x%x", &number) != 1) {
-        return false;
-    }
-    value = number;
-    return true;
-}
-
 bool scanDouble(const char* text, std::int32_t length, double& value) {
     const TerminatedText copy(text, length);
     return copy.get() != nullptr && std::sscanf(copy.get(), "%lf", &value) == 1;
-}
-
-bool scanInt(const char* text, std::int32_t length, std::int32_t& value) {
-    const TerminatedText copy(text, length);
-    int number = 0;
-    if (copy.get() == nullptr || std::sscanf(copy.get(), "%d", &number) != 1) return false;
-    value = number;
-    return true;
 }
 
 // Spans shorter than this (every point a document writes by hand or by
@@ -493,22 +401,38 @@ ZODRAW_NOINLINE bool readLongPoint(const char* text, std::int32_t length, double
     return read;
 }
 
+// "%lf,%lf,%lf" as the C library reads it, for the texts the fast readers
+// leave: hexadecimal floats, infinities, long mantissas, huge exponents and
+// the forms that "%lf" reads further than strtod.
+ZODRAW_NOINLINE bool readPointAsScanf(const char* text, std::int32_t length, double (&xyz)[3]) {
+    Cursor c = makeCursor(text, length);
+    double read[3];
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0) {
+            if (c.peek() != ',') return false;
+            ++c.at;
+        }
+        if (!scanf_reading::readDouble(c.at, c.end, read[i])) return false;
+    }
+    std::memcpy(xyz, read, sizeof read);
+    return true;
+}
+
 bool readPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
     if (text == nullptr) return false;
-    if (localeUsesDecimalPoint()) {
-        if (length < 0) {
-            if (readTerminatedPoint(text, xyz)) return true;
-        } else if (static_cast<std::size_t>(length) < kTerminatedCopyBytes) {
-            char copy[kTerminatedCopyBytes];
-            const std::size_t size = static_cast<std::size_t>(length);
-            std::memcpy(copy, text, size);
-            copy[size] = '\0';
-            if (readTerminatedPoint(copy, xyz)) return true;
-        } else if (readLongPoint(text, length, xyz)) {
-            return true;
-        }
+    if (!localeUsesDecimalPoint()) return scanPoint(text, length, xyz);
+    if (length < 0) {
+        if (readTerminatedPoint(text, xyz)) return true;
+    } else if (static_cast<std::size_t>(length) < kTerminatedCopyBytes) {
+        char copy[kTerminatedCopyBytes];
+        const std::size_t size = static_cast<std::size_t>(length);
+        std::memcpy(copy, text, size);
+        copy[size] = '\0';
+        if (readTerminatedPoint(copy, xyz)) return true;
+    } else if (readLongPoint(text, length, xyz)) {
+        return true;
     }
-    return scanPoint(text, length, xyz);
+    return roundsToNearest() ? readPointAsScanf(text, length, xyz) : scanPoint(text, length, xyz);
 }
 
 template <class Target>
@@ -533,11 +457,17 @@ bool parsePoint(ZoGeVector3d& target, const char* text, std::int32_t length) {
 
 bool parseColor(ZoCmEntityColor& target, const char* text, std::int32_t length) {
     if (text == nullptr) return false;
-    std::uint32_t number = 0;
-    if (!readColorNumber(makeCursor(text, length), number) &&
-        !scanColorNumber(text, length, number)) {
+    // "#%x", or else "0x%x"; the two prefixes exclude each other.
+    Cursor c = makeCursor(text, length);
+    if (c.peek() == '#') {
+        c.at += 1;
+    } else if (c.peek() == '0' && c.peek(1) == 'x') {
+        c.at += 2;
+    } else {
         return false;
     }
+    std::uint32_t number = 0;
+    if (!scanf_reading::readHex(c.at, c.end, number)) return false;
     target.setRGB(static_cast<std::uint8_t>(number >> 16), static_cast<std::uint8_t>(number >> 8),
                   static_cast<std::uint8_t>(number));
     return true;
@@ -546,22 +476,27 @@ bool parseColor(ZoCmEntityColor& target, const char* text, std::int32_t length) 
 bool parseDouble(double& target, const char* text, std::int32_t length) {
     if (text == nullptr) return false;
     double value = 0.0;
-    Cursor c = makeCursor(text, length);
-    if (!(localeUsesDecimalPoint() && readDecimal(c, value)) &&
-        !scanDouble(text, length, value)) {
-        return false;
+    bool read;
+    if (!localeUsesDecimalPoint()) {
+        read = scanDouble(text, length, value);
+    } else {
+        Cursor c = makeCursor(text, length);
+        read = readDecimal(c, value);
+        if (!read) {
+            c = makeCursor(text, length);
+            read = roundsToNearest() ? scanf_reading::readDouble(c.at, c.end, value)
+                                     : scanDouble(text, length, value);
+        }
     }
+    if (!read) return false;
     target = value;
     return true;
 }
 
 bool parseInt(std::int32_t& target, const char* text, std::int32_t length) {
     if (text == nullptr) return false;
-    std::int32_t value = 0;
     Cursor c = makeCursor(text, length);
-    if (!readInt(c, value) && !scanInt(text, length, value)) return false;
-    target = value;
-    return true;
+    return scanf_reading::readInt(c.at, c.end, target);
 }
 
 bool isTrue(const char* text, std::int32_t length) {

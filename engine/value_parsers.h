@@ -5,8 +5,12 @@
 // means exactly that many bytes (no terminating zero after them); a negative
 // length means the text is zero-terminated. Each parser returns true when the
 // text was read and writes its target only then. Results are exactly what the
-// C library's sscanf gives with the formats "%lf,%lf,%lf", "#%x" then "0x%x",
-// "%lf" and "%d" in the process's current C locale.
+// GNU C library's sscanf gives with the formats "%lf,%lf,%lf", "#%x" then
+// "0x%x", "%lf" and "%d", on every platform: integers and colours in any
+// locale, numbers in a locale whose decimal point is "." and in
+// round-to-nearest mode. Numbers in another locale, or in a directed rounding
+// mode, are read by the platform's own sscanf in the process's current C
+// locale.
 #pragma once
 
 #include <cstdint>

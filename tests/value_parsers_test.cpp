@@ -146,11 +146,12 @@ TEST(ValueParsers, CopyShortSpansOnTheStack) {
     }
     EXPECT_EQ(read, 11);  // every text is read by at least one parser, "red" and "" by none
 
-    // A span too long for the stack is copied to the heap and still read.
+    // A span too long for the stack is read in place, without a copy.
     const std::string padded = std::string(5000, ' ') + "inf";
     const int before = gAllocations;
     EXPECT_TRUE(parseDouble(number, padded.data(), spanLength(padded)));
-    EXPECT_GT(gAllocations, before);
+    EXPECT_FALSE(parsePoint(point, padded.data(), spanLength(padded)));
+    EXPECT_EQ(gAllocations, before);
     EXPECT_EQ(number, HUGE_VAL);
 }
 

@@ -1,0 +1,158 @@
+// The value parsers against the committed table of the C library's
+// readings: the same expectations on every platform, whatever the
+// platform's own sscanf does.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/scanf_reading.h"
+#include "engine/value_parsers.h"
+#include "host/zo_cm.h"
+#include "host/zo_ge.h"
+#include "number_table/number_table.h"
+
+namespace {
+
+using zotest::kNumberTable;
+using zotest::kNumberTableSize;
+using zotest::NumberTableRow;
+
+// Stop reporting after this many rows; the first ones tell the story.
+constexpr int kMaxReportedRows = 10;
+
+std::uint64_t bitsOf(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+std::uint32_t rgbOf(const ZoCmEntityColor& color) {
+    return (std::uint32_t(color.red()) << 16) | (std::uint32_t(color.green()) << 8) | color.blue();
+}
+
+// What the library reads from text, in the table's terms. `length` is -1
+// for the zero-terminated text, or its length when more bytes follow it.
+NumberTableRow readWithLibrary(const char* text, std::int32_t length) {
+    NumberTableRow row{};
+    row.text = text;
+    ZoGePoint3d point(0, 0, 0);
+    row.pointRead = parsePoint(point, text, length);
+    row.point[0] = bitsOf(row.pointRead ? point.x : 0);
+    row.point[1] = bitsOf(row.pointRead ? point.y : 0);
+    row.point[2] = bitsOf(row.pointRead ? point.z : 0);
+    ZoCmEntityColor color;
+    color.setRGB(0, 0, 0);
+    row.colorRead = parseColor(color, text, length);
+    // Only the low 24 bits reach the colour.
+    double number = 0;
+    row.doubleRead = parseDouble(number, text, length);
+    row.doubleBits = bitsOf(number);
+    std::int32_t integer = 0;
+    row.intRead = parseInt(integer, text, length);
+    row.intValue = integer;
+    row.color = rgbOf(color);
+    return row;
+}
+
+bool sameAsTable(const NumberTableRow& got, const NumberTableRow& want) {
+    return got.pointRead == want.pointRead && std::memcmp(got.point, want.point, sizeof got.point) == 0 &&
+           got.colorRead == want.colorRead && got.color == (want.color & 0xFFFFFFu) &&
+           got.doubleRead == want.doubleRead && got.doubleBits == want.doubleBits &&
+           got.intRead == want.intRead && got.intValue == want.intValue;
+}
+
+std::string describe(const NumberTableRow& row) {
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer,
+                  "point %d %016llx %016llx %016llx, colour %d %06x, double %d %016llx, int %d %d",
+                  row.pointRead, static_cast<unsigned long long>(row.point[0]),
+                  static_cast<unsigned long long>(row.point[1]), static_cast<unsigned long long>(row.point[2]),
+                  row.colorRead, static_cast<unsigned>(row.color & 0xFFFFFFu), row.doubleRead,
+                  static_cast<unsigned long long>(row.doubleBits), row.intRead, row.intValue);
+    return buffer;
+}
+
+TEST(NumberTable, ParsersReadWhatTheTableRecords) {
+    ASSERT_GT(kNumberTableSize, 1000u);
+    int wrong = 0;
+    for (std::size_t i = 0; i < kNumberTableSize; ++i) {
+        const NumberTableRow& want = kNumberTable[i];
+        // Zero-terminated, and as a span with more digits behind it.
+        const std::string span = std::string(want.text) + "98765";
+        const NumberTableRow asText = readWithLibrary(want.text, -1);
+        const NumberTableRow asSpan =
+            readWithLibrary(span.c_str(), static_cast<std::int32_t>(std::strlen(want.text)));
+        for (const NumberTableRow* got : {&asText, &asSpan}) {
+            if (!sameAsTable(*got, want) && ++wrong <= kMaxReportedRows) {
+                ADD_FAILURE() << "row " << i << " \"" << want.text << "\":\n  read  " << describe(*got)
+                              << "\n  table " << describe(want);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(NumberTable, ConversionsConsumeWhatTheTableRecords) {
+    int wrong = 0;
+    for (std::size_t i = 0; i < kNumberTableSize; ++i) {
+        const NumberTableRow& want = kNumberTable[i];
+        const char* const text = want.text;
+        const char* const end = text + std::strlen(text);
+        double number = 0;
+        std::int32_t integer = 0;
+        std::uint32_t hex = 0;
+        const char *atDouble = text, *atInt = text, *atHex = text;
+        const bool doubleRead = scanf_reading::readDouble(atDouble, end, number);
+        const bool intRead = scanf_reading::readInt(atInt, end, integer);
+        const bool hexRead = scanf_reading::readHex(atHex, end, hex);
+        const bool same = doubleRead == want.doubleRead && (!doubleRead || (bitsOf(number) == want.doubleBits &&
+                                                                           atDouble - text == want.doubleUsed)) &&
+                          intRead == want.intRead && (!intRead || (integer == want.intValue && atInt - text == want.intUsed)) &&
+                          hexRead == want.hexRead && (!hexRead || (hex == want.hexValue && atHex - text == want.hexUsed));
+        if (!same && ++wrong <= kMaxReportedRows) {
+            ADD_FAILURE() << "row " << i << " \"" << text << "\": %lf " << doubleRead << " used "
+                          << (atDouble - text) << " (table " << want.doubleRead << " used " << want.doubleUsed
+                          << "), %d " << intRead << " " << integer << " (table " << want.intRead << " "
+                          << want.intValue << "), %x " << hexRead << " " << hex << " (table " << want.hexRead
+                          << " " << want.hexValue << ")";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+#if defined(ZODRAW_TEST_LIVE_GLIBC)
+// The committed table must still be what the C library reads; rerun
+// make_number_table when this fails.
+TEST(NumberTable, TableMatchesTheLiveCLibrary) {
+    int stale = 0;
+    for (std::size_t i = 0; i < kNumberTableSize; ++i) {
+        const NumberTableRow& row = kNumberTable[i];
+        double xyz[3];
+        const bool pointRead = std::sscanf(row.text, "%lf,%lf,%lf", &xyz[0], &xyz[1], &xyz[2]) == 3;
+        unsigned int color = 0;
+        const bool colorRead =
+            std::sscanf(row.text, "#%x", &color) == 1 || std::sscanf(row.text, "0x%x", &color) == 1;
+        double number = 0;
+        int used = 0;
+        const bool doubleRead = std::sscanf(row.text, "%lf%n", &number, &used) == 1;
+        bool same = pointRead == row.pointRead && colorRead == row.colorRead && doubleRead == row.doubleRead;
+        if (same && pointRead) {
+            same = bitsOf(xyz[0]) == row.point[0] && bitsOf(xyz[1]) == row.point[1] && bitsOf(xyz[2]) == row.point[2];
+        }
+        if (same && colorRead) same = color == row.color;
+        if (same && doubleRead) same = bitsOf(number) == row.doubleBits && used == row.doubleUsed;
+        int integer = 0;
+        const bool intRead = std::sscanf(row.text, "%d%n", &integer, &used) == 1;
+        same = same && intRead == row.intRead && (!intRead || (integer == row.intValue && used == row.intUsed));
+        unsigned int hex = 0;
+        const bool hexRead = std::sscanf(row.text, "%x%n", &hex, &used) == 1;
+        same = same && hexRead == row.hexRead && (!hexRead || (hex == row.hexValue && used == row.hexUsed));
+        if (!same && ++stale <= kMaxReportedRows) ADD_FAILURE() << "row " << i << " \"" << row.text << "\" is stale";
+    }
+    EXPECT_EQ(stale, 0);
+}
+#endif
+
+}  // namespace
