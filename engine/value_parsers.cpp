@@ -250,12 +250,15 @@ ZODRAW_NOINLINE const char* finishWithExponent(const char* p, bool negative, std
 }
 
 // The common case of readDecimal on zero-terminated text, without bounds
-// checks: optional sign, at most kMaxExactDecimalDigits digits in all with an
+// checks: optional white space and sign, at most kMaxExactDecimalDigits digits in all with an
 // optional point, an optional exponent, a mantissa and power of ten that
 // convert exactly. Returns the end of the number, or null whenever anything
 // else follows, leaving the text to readDecimal; it accepts only what
 // readDecimal reads the same way, to the same value.
 const char* readDecimalTerminated(const char* p, double& value) {
+    // The white space "%lf" skips: vertex texts split over lines, or with a
+    // space after each comma, stay on this path.
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
     const bool negative = *p == '-';
     p += (negative || *p == '+') ? 1 : 0;
     // The mantissa wraps past 19 digits, but such a number is not accepted.

@@ -61,7 +61,8 @@ private:
     }
 
     std::string space() {
-        static const char* const kSpaces[] = {"", "", "", " ", "  ", "\t", "\n", "\r\n", "\v", "\f"};
+        static const char* const kSpaces[] = {"", "", "", " ", "  ", "\t", "\n", "\r\n", "\v", "\f",
+                                              "\n      ", "\r\n\t\t"};
         return kSpaces[below(sizeof kSpaces / sizeof kSpaces[0])];
     }
 
