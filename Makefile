@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build, the tests and the tools need.
 PACKAGES := cmake make g++ clang pkg-config libxml2-dev libpng-dev zlib1g-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libclang-rt-14-dev
+            libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libclang-rt-14-dev locales
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
@@ -30,6 +30,9 @@ deps:
 	  echo "installing:" $$missing; \
 	  $(SUDO) apt-get update -qq && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
 	fi
+	@# The number tests also read in a locale whose decimal point is a comma.
+	@locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$$' || $(SUDO) localedef -i de_DE -f UTF-8 de_DE.UTF-8 || \
+	  echo "no de_DE.UTF-8 locale: the comma decimal point test will be skipped"
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
