@@ -1,9 +1,9 @@
 // A test kit for documents: draw contexts that record every call that
 // changes host state or draws, one text line per call, in call order, and
 // trace(), which draws a drawable on them and returns the text `zodraw trace`
-// prints. The format is fixed (see README, "zodraw trace"); `zodraw trace`
-// and the library's own tests use this code, so what a test asserts here is
-// what the tool shows.
+// prints. The format is fixed (README, "zodraw", "trace"); `zodraw trace` and
+// the library's own tests use this code, so what a test asserts here is what
+// the tool shows.
 //
 // Installed as the CMake target ZoDrawStream::Recording (a static library).
 // Everything here draws on the stand-in host; nothing is shared between two
