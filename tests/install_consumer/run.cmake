@@ -17,15 +17,18 @@ unset(ENV{LD_LIBRARY_PATH})
 set(_prefix "${WORK_DIR}/prefix")
 set(_build "${WORK_DIR}/build")
 file(REMOVE_RECURSE "${WORK_DIR}")
-if(NOT CONFIG)
-  set(CONFIG Debug)
+# A single-configuration build without a build type installs its files for
+# the empty configuration only, so --config is passed only when there is one.
+set(_config_args "")
+if(CONFIG)
+  set(_config_args --config "${CONFIG}")
 endif()
 
-run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${_prefix}" --config "${CONFIG}")
+run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${_prefix}" ${_config_args})
 run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${_build}" -G "${GENERATOR}"
     "-DCMAKE_PREFIX_PATH=${_prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${CONFIG}"
     "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DEXPECTED_VERSION=${VERSION}")
-run(${CMAKE_COMMAND} --build "${_build}" --config "${CONFIG}")
+run(${CMAKE_COMMAND} --build "${_build}" ${_config_args})
 
 function(find_built name)
   find_program(_program_${name} ${name} PATHS "${_build}" "${_build}/${CONFIG}" NO_DEFAULT_PATH)
