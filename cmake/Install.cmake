@@ -1,7 +1,8 @@
 # Installation: the plug-in and the stand-in host library, the public header
-# with the host headers it includes, zodraw, the schema, a CMake package
-# (find_package(ZoDrawStream) gives ZoDrawStream::ZoDrawStream) and a
-# pkg-config file. cairo belongs to zodraw alone and appears in neither
+# with the host headers it includes, the recording test kit, zodraw, the
+# schema, a CMake package (find_package(ZoDrawStream) gives
+# ZoDrawStream::ZoDrawStream and ZoDrawStream::Recording) and a pkg-config
+# file. cairo belongs to zodraw alone and appears in neither
 # package.
 include(CMakePackageConfigHelpers)
 
@@ -11,7 +12,16 @@ set(ZODRAW_INSTALL_SCHEMADIR "${CMAKE_INSTALL_DATADIR}/ZoDrawStream"
     CACHE STRING "Where the RELAX NG schema is installed")
 set(_zodraw_header_dir "${CMAKE_INSTALL_INCLUDEDIR}/ZoDrawStream")
 
-install(TARGETS ZoDrawStream zohost
+# The plug-in needs libzohost, installed beside it: a run path relative to the
+# library itself finds it under any prefix, and after the tree is moved,
+# whether or not the program that loads the plug-in links libzohost itself.
+if(APPLE)
+  set_target_properties(ZoDrawStream zohost PROPERTIES INSTALL_RPATH "@loader_path")
+elseif(UNIX)
+  set_target_properties(ZoDrawStream zohost PROPERTIES INSTALL_RPATH "$ORIGIN")
+endif()
+
+install(TARGETS ZoDrawStream zohost zorecord
   EXPORT ZoDrawStreamTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -23,6 +33,7 @@ install(TARGETS ZoDrawStream zohost
 install(FILES drawable/ZoGiXmlDrawStream.h DESTINATION ${_zodraw_header_dir}/drawable)
 install(FILES host/zo_cm.h host/zo_db.h host/zo_ge.h host/zo_gi.h host/zo_host_api.h host/zo_rx.h host/zo_windows.h
   DESTINATION ${_zodraw_header_dir}/host)
+install(FILES host/recording/recording_host.h DESTINATION ${_zodraw_header_dir}/host/recording)
 
 install(FILES schema/zodraw.rng DESTINATION ${ZODRAW_INSTALL_SCHEMADIR})
 

@@ -26,6 +26,25 @@
 
 class ZoGiXmlDrawStreamImp;
 
+// A drawable whose whole appearance is the XML document it holds. Callers own
+// it (create it, store a text, hand it to the host, delete it once the host
+// no longer draws it); every draw streams the stored text afresh, skips what
+// it cannot read, reports success and throws nothing.
+//
+// Threads: the library takes no locks and starts no threads; it runs on the
+// thread that calls it. A drawable and all its copies share one
+// implementation object (its text, marker-to-id table and cursor type), and
+// calls on drawables that share one must not overlap: draws, setters,
+// lookups and copies alike. Drawing two copies of one drawable on two threads
+// at once is such an overlap and may corrupt the heap. Drawables that do
+// not share an implementation object are independent and may be used on
+// different threads at the same time.
+//
+// Texts returned by xmlString, getCursorType and getIdNameByGsMarker are not
+// copies: they point into the implementation object and stay valid until the
+// member they point into changes, through this drawable or any drawable that
+// shares it (see each member), and at the latest until the last drawable
+// sharing it is destroyed. Copy a text that is needed for longer.
 class ZODRAW_API ZoGiXmlDrawStream : public ZoGiDrawable {
 public:
     // Runtime class members.
@@ -41,17 +60,34 @@ public:
     ZoGiXmlDrawStream& operator=(const ZoGiXmlDrawStream& source);
     ~ZoGiXmlDrawStream() override;
 
-    // Stores the bytes up to the first zero byte; null stores the empty text.
+    // Stores the bytes of text up to its first zero byte; nothing is parsed or
+    // drawn here, and the marker-to-id table is left as it is. text may point
+    // into the current text (the pointer xmlString returned, say). A text
+    // that cannot be stored leaves the drawable holding the empty text, never
+    // the previous one: null, a text longer than 2,147,483,647 bytes (its
+    // length is handed on as a 32-bit integer), or a copy for which memory
+    // runs out.
     void setXmlString(const char* text);
-    // The stored text, never null.
+    // The stored text, zero-terminated, never null (empty when none was
+    // stored). Valid until the next setXmlString.
     const char* xmlString() const;
+    // The length of the stored text in bytes.
     std::int32_t xmlStringLength() const;
 
+    // Stores the cursor type as setXmlString stores a text (and the empty
+    // text where that stores it).
     void setCursorType(const char* cursorType);
+    // The cursor type: the last one stored, or the "cursor" attribute of the
+    // "drawable" element of the last pass over a document that has one (the
+    // empty text when it has no such attribute). Never null. Valid until the
+    // next setCursorType, or the next draw of a document with a "drawable"
+    // element.
     const char* getCursorType() const;
 
-    // The id text of the graphics element drawn under marker in the last
-    // draw, or null when there is none.
+    // The id text of the "graphics" element that the last draw drew under
+    // marker, or null when there is none (marker 0 and negative markers
+    // included). Valid until the next draw begins: every draw empties the
+    // table first, whatever text it then draws.
     const char* getIdNameByGsMarker(std::int64_t marker) const;
 
 protected:
@@ -70,17 +106,30 @@ private:
     ZoGiXmlDrawStreamImp* imp_;
 };
 
-// Decodes Base64 text, skipping every byte outside the alphabet. Returns a
-// zero-filled buffer of textLength bytes (release with delete[]) whose first
+// Encoding helpers for building documents. Each returns a new buffer, never
+// null, that belongs to the caller: it is allocated with new[] inside the
+// library, so release it with delete[] from code that uses the same C++
+// runtime as the library. Like new[], they throw std::bad_alloc when memory
+// for the buffer runs out. They keep no state between calls and may run on
+// several threads at once.
+
+// Decodes the textLength bytes at text (no terminating zero needed),
+// skipping every byte outside the Base64 alphabet, "=" and line breaks
+// included. Returns a zero-filled buffer of textLength bytes whose first
 // decodedLength bytes are the data.
 ZODRAW_API unsigned char* ZoDecodeBase64ToBinary(const char* text, std::uint64_t textLength,
                                                  std::uint64_t& decodedLength);
 
 // Encodes data as Base64 in lines of 72 characters, each ended by a line feed,
-// plus a final line feed. Returns a zero-terminated buffer (release with delete[]).
+// plus a final line feed: the text of an "image" element when data is a PNG
+// file. Returns a zero-terminated buffer.
 ZODRAW_API char* ZoEncodeBinaryToBase64(const unsigned char* data, std::uint64_t dataLength);
 
-// Encodes a packed device-independent bitmap (header, biClrUsed colours,
-// biSizeImage bytes of bits in one block) as the Base64 text of a bitmap file.
-// Returns a zero-terminated buffer (release with delete[]).
+// Encodes a packed device-independent bitmap (its 40-byte header, biClrUsed
+// colours and biSizeImage bytes of bits in one block) as the Base64 text of a
+// bitmap file, in the lines ZoEncodeBinaryToBase64 writes. The text is for the
+// caller's own use: an "image" element takes PNG files only (it draws a
+// bitmap file as an opaque black image, and `zodraw check` reports it).
+// Returns a zero-terminated buffer; the empty text for null or for a bitmap
+// whose file would not fit the format's 32-bit sizes.
 ZODRAW_API char* ZoEncodeBitmap(const BITMAPINFO* bitmapInfo);

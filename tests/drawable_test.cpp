@@ -1,8 +1,16 @@
 // The drawable's own state: texts, marker lookups, sharing between copies.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <string>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "support/draw_helpers.h"
@@ -74,6 +82,94 @@ TEST(Drawable, NullTextsStoreTheEmptyText) {
     EXPECT_STREQ(drawable.xmlString(), "");
     EXPECT_EQ(drawable.xmlStringLength(), 0);
     EXPECT_STREQ(drawable.getCursorType(), "");
+}
+
+#if defined(__linux__)
+// A zero-terminated text of `length` bytes of 'x' that takes address space,
+// not memory: one block of 'x' mapped over and over, then a zero page.
+class RepeatedText {
+public:
+    explicit RepeatedText(std::size_t length) : size_(length + kBlock) {
+        const int fd = memfd_create("repeated-text", 0);
+        if (fd < 0 || ftruncate(fd, kBlock) != 0) return;
+        void* block = mmap(nullptr, kBlock, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (block != MAP_FAILED) {
+            std::memset(block, 'x', kBlock);
+            munmap(block, kBlock);
+            // Zero pages that the copies of the block then cover, all but the last.
+            void* whole = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (whole != MAP_FAILED) {
+                base_ = static_cast<char*>(whole);
+                for (std::size_t offset = 0; offset < length && base_; offset += kBlock)
+                    if (mmap(base_ + offset, kBlock, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0) == MAP_FAILED) {
+                        munmap(base_, size_);
+                        base_ = nullptr;
+                    }
+            }
+        }
+        close(fd);
+    }
+    ~RepeatedText() {
+        if (base_) munmap(base_, size_);
+    }
+    const char* text() const { return base_; }
+
+private:
+    static constexpr std::size_t kBlock = std::size_t(1) << 20;  // length must be a multiple
+    std::size_t size_;
+    char* base_ = nullptr;
+};
+#endif
+
+TEST(Drawable, TextsLongerThanTheLimitLeaveTheEmptyText) {
+#if defined(__linux__)
+    // One byte more than a 32-bit signed length can say.
+    const RepeatedText tooLong(std::size_t(std::numeric_limits<std::int32_t>::max()) + 1);
+    ASSERT_NE(tooLong.text(), nullptr);
+    ZoGiXmlDrawStream drawable;
+    drawable.setXmlString("<drawable cursor='kept'/>");
+    drawOnce(drawable);
+    // (Compared by their first byte: a failure must not print 2 GiB.)
+    drawable.setXmlString(tooLong.text());
+    EXPECT_EQ(drawable.xmlStringLength(), 0);
+    EXPECT_EQ(drawable.xmlString()[0], '\0');
+    drawable.setCursorType(tooLong.text());
+    EXPECT_EQ(drawable.getCursorType()[0], '\0');
+#else
+    GTEST_SKIP() << "builds its text with memfd_create and mmap";
+#endif
+}
+
+// Each returned text stays valid, and unchanged, while other members change
+// (run under AddressSanitizer, a text freed too early is reported).
+TEST(Drawable, ReturnedTextsOutliveChangesToOtherMembers) {
+    ZoGiXmlDrawStream drawable;
+    drawable.setXmlString("<drawable cursor='first cursor type, longer than a short string'>"
+                          "<graphics id='the first id, longer than a short string'/></drawable>");
+    drawOnce(drawable);
+    const char* id = drawable.getIdNameByGsMarker(1);
+    const char* cursor = drawable.getCursorType();
+    const std::string idBefore = id, cursorBefore = cursor;
+
+    // Storing a text, through a copy, leaves the table and the cursor type.
+    ZoGiXmlDrawStream copy(drawable);
+    copy.setXmlString("<graphics cursor='not read: no drawable element'/>");
+    EXPECT_EQ(id, copy.getIdNameByGsMarker(1));
+    EXPECT_EQ(idBefore, id);
+    EXPECT_EQ(cursorBefore, cursor);
+
+    // So does setting the cursor type for the text, and the other way round.
+    const char* text = drawable.xmlString();
+    drawable.setCursorType("second cursor type, longer than a short string");
+    EXPECT_STREQ(text, "<graphics cursor='not read: no drawable element'/>");
+    cursor = drawable.getCursorType();
+    drawable.setXmlString("");
+    EXPECT_STREQ(cursor, "second cursor type, longer than a short string");
+
+    // A pass over a document without a drawable element keeps the cursor type.
+    drawOnce(copy);
+    EXPECT_STREQ(cursor, "second cursor type, longer than a short string");
+    EXPECT_EQ(drawable.getIdNameByGsMarker(1), nullptr);
 }
 
 TEST(Drawable, MarkerTableDescribesTheLastPass) {

@@ -23,7 +23,6 @@
 #include "support/draw_helpers.h"
 #include "support/png_writer.h"
 #include "support/robustness_documents.h"
-#include "tools/trace.h"
 
 namespace {
 
@@ -306,7 +305,7 @@ TEST(HostileDocuments, FilesNamedByTheDocumentAreNeverRead) {
             ZoGiXmlDrawStream drawable;
             drawable.setXmlString(document.text.c_str());
             zorecord::RecordingHost host;
-            const std::string trace = zodraw::traceDraw(drawable, host);
+            const std::string trace = zorecord::trace(drawable, host);
             EXPECT_EQ(trace.find(marker), std::string::npos) << trace;
             if (!document.drawsBody) {
                 EXPECT_TRUE(host.lines().empty()) << trace;

@@ -41,10 +41,11 @@ struct Drawn {
     std::vector<std::vector<std::uint32_t>> images;
 };
 
-Drawn drawImageElement(const std::string& attributes, const std::string& text) {
+Drawn drawImageElement(const std::string& attributes, const std::string& text,
+                       zorecord::RecordingOptions options = {}) {
     ZoGiXmlDrawStream drawable;
     drawable.setXmlString(zotest::inGraphics("<image " + attributes + ">" + text + "</image>").c_str());
-    zorecord::RecordingHost host;
+    zorecord::RecordingHost host(options);
     host.draw(drawable);
     return {host.lines(), host.images()};
 }
@@ -164,11 +165,12 @@ TEST(ImageElement, ThreeDimensionalViewsWidenRowsToAMultipleOfEight) {
 
     EXPECT_EQ(drawImageElement(attributes, text).lines, drawSequence(5, 2, crcOf(plain), "0 0 0"));
 
-    zotest::ThreeDimensionalView view(true);
+    zorecord::RecordingOptions view3d;
+    view3d.view3d = true;
     std::vector<std::uint32_t> widened(16, 0u);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 5; ++x) widened[y * 8 + x] = plain[y * 5 + x];
-    const Drawn drawn = drawImageElement(attributes, text);
+    const Drawn drawn = drawImageElement(attributes, text, view3d);
     EXPECT_EQ(drawn.lines, drawSequence(8, 2, crcOf(widened), "0 0 0"));
 
     for (int width : {8, 16}) {
@@ -176,7 +178,7 @@ TEST(ImageElement, ThreeDimensionalViewsWidenRowsToAMultipleOfEight) {
             pngfixture::PngImage::rgba(width, 1, pngfixture::noiseSamples(width, 1, PNG_COLOR_TYPE_RGBA, 8));
         const Drawn unchanged = drawImageElement("position='1,2,3' uDir='1,0,0' vDir='0,1,0' srcWidth='" +
                                                      std::to_string(width) + "' srcHeight='1'",
-                                                 base64(pngfixture::writePng(exact)));
+                                                 base64(pngfixture::writePng(exact)), view3d);
         ASSERT_EQ(unchanged.images.size(), 1u);
         EXPECT_EQ(unchanged.images[0], asPixels(pngfixture::expectedBgra(exact))) << width;
     }

@@ -15,7 +15,6 @@
 
 #include "support/draw_helpers.h"
 #include "support/robustness_documents.h"
-#include "tools/trace.h"
 
 namespace {
 
@@ -26,7 +25,7 @@ struct Drawing {
 
 std::string drawOnce(ZoGiXmlDrawStream& drawable, const zorecord::RecordingOptions& options) {
     zorecord::RecordingHost host(options);
-    return zodraw::traceDraw(drawable, host);
+    return zorecord::trace(drawable, host);
 }
 
 // A world draw of the representative document and a viewport draw of it

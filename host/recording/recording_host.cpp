@@ -236,11 +236,49 @@ RecordingHost::~RecordingHost() = default;
 ZoGiWorldDraw* RecordingHost::worldDraw() { return world_.get(); }
 ZoGiViewportDraw* RecordingHost::viewportDraw() { return viewport_.get(); }
 
-void RecordingHost::draw(ZoGiDrawable& drawable) {
-    if (options_.viewport)
-        drawable.viewportDraw(viewport_.get());
-    else
-        drawable.worldDraw(world_.get());
+namespace {
+// Sets the stand-in host's 3D answer for the length of one draw.
+class ViewAnswer {
+public:
+    explicit ViewAnswer(bool view3d) : previous_(DidazOD::is3DView()) { DidazOD::setIs3DView(view3d); }
+    ~ViewAnswer() { DidazOD::setIs3DView(previous_); }
+    ViewAnswer(const ViewAnswer&) = delete;
+    ViewAnswer& operator=(const ViewAnswer&) = delete;
+
+private:
+    bool previous_;
+};
+}  // namespace
+
+bool RecordingHost::draw(ZoGiDrawable& drawable) {
+    const ViewAnswer view(options_.view3d);
+    if (!options_.viewport) return drawable.worldDraw(world_.get());
+    drawable.viewportDraw(viewport_.get());
+    return true;
+}
+
+std::string trace(ZoGiXmlDrawStream& drawable, RecordingHost& host) {
+    const std::size_t first = host.lines().size();
+    host.draw(drawable);
+    std::string out;
+    for (std::size_t i = first; i < host.lines().size(); ++i) {
+        out += host.lines()[i];
+        out.push_back('\n');
+    }
+    out += "cursor " + quoteText(drawable.getCursorType()) + "\n";
+    // A pass hands out markers 1, 2, 3 ... and records each one, so the
+    // table's keys are exactly 1..n.
+    for (std::int64_t marker = 1;; ++marker) {
+        const char* id = drawable.getIdNameByGsMarker(marker);
+        if (id == nullptr) break;
+        out += "id " + std::to_string(marker) + " " + quoteText(id) + "\n";
+    }
+    return out;
+}
+
+std::string trace(ZoGiXmlDrawStream& drawable, RecordingOptions options) {
+    RecordingHost host(options);
+    return trace(drawable, host);
 }
 
 NullHost::NullHost(bool viewport)

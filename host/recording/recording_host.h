@@ -1,6 +1,14 @@
-// Draw contexts that record every call that changes host state or draws, one
-// text line per call, in call order. The tests and `zodraw trace` both read
-// these lines; their format is fixed (see README, "zodraw trace").
+// A test kit for documents: draw contexts that record every call that
+// changes host state or draws, one text line per call, in call order, and
+// trace(), which draws a drawable on them and returns the text `zodraw trace`
+// prints. The format is fixed (README, "zodraw", "trace"); `zodraw trace` and
+// the library's own tests use this code, so what a test asserts here is what
+// the tool shows.
+//
+// Installed as the CMake target ZoDrawStream::Recording (a static library).
+// Everything here draws on the stand-in host; nothing is shared between two
+// RecordingHost objects except the host's process-wide 3D answer (see
+// RecordingOptions::view3d).
 #pragma once
 
 #include <cstddef>
@@ -9,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "drawable/ZoGiXmlDrawStream.h"
 #include "host/zo_gi.h"
 
 namespace zorecord {
@@ -37,8 +46,12 @@ private:
 };
 
 struct RecordingOptions {
-    bool viewport = false;       // hand out a viewport draw instead of a world draw
+    bool viewport = false;          // hand out a viewport draw instead of a world draw
     bool entityTraitsOnly = false;  // traits that do not derive from ZoGiDrawableTraits
+    // The answer of DidazOD::is3DView() during draw() and trace(); the
+    // previous answer is restored afterwards. The answer is one per process,
+    // so 2D and 3D draws must not run on two threads at once.
+    bool view3d = false;
 };
 
 // The current trait values, as the recorder holds them.
@@ -62,8 +75,10 @@ public:
     ZoGiViewportDraw* viewportDraw();
     bool isViewport() const { return options_.viewport; }
 
-    // Runs one world or viewport draw of drawable, as options say.
-    void draw(ZoGiDrawable& drawable);
+    // Runs one world or viewport draw of drawable, as options say, adding
+    // its calls to lines(). Returns what the draw returned (a viewport draw
+    // returns nothing: true).
+    bool draw(ZoGiDrawable& drawable);
 
     const std::vector<std::string>& lines() const { return lines_; }
     void clear() { lines_.clear(); }
@@ -93,6 +108,14 @@ private:
     std::unique_ptr<ZoGiWorldDraw> world_;
     std::unique_ptr<ZoGiViewportDraw> viewport_;
 };
+
+// Draws drawable once on host and returns the trace, each line ended by a
+// line feed: the host calls of that draw (which host.lines() also gains),
+// then `cursor "TEXT"` (the cursor type after the draw), then `id M "TEXT"`
+// for every marker-to-id entry in increasing marker order.
+std::string trace(ZoGiXmlDrawStream& drawable, RecordingHost& host);
+// The same on a new host made with options.
+std::string trace(ZoGiXmlDrawStream& drawable, RecordingOptions options = {});
 
 // A sink and traits that do nothing at all, for measuring the pass alone.
 class NullHost {

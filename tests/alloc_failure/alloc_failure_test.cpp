@@ -50,18 +50,14 @@ struct DrawResult {
 
 DrawResult drawFailingAt(const std::string& document, const Configuration& configuration, std::int64_t n) {
     DrawResult run;
-    zotest::ThreeDimensionalView view(configuration.threeDimensional);
     ZoGiXmlDrawStream drawable;
     drawable.setXmlString(document.c_str());
     zorecord::RecordingOptions options;
     options.viewport = configuration.viewport;
+    options.view3d = configuration.threeDimensional;
     zorecord::RecordingHost host(options);
     if (n > 0) counting::failAt(n, configuration.persistent);
-    if (configuration.viewport) {
-        drawable.viewportDraw(host.viewportDraw());
-    } else {
-        run.reportedSuccess = drawable.worldDraw(host.worldDraw());
-    }
+    run.reportedSuccess = host.draw(drawable);
     counting::failNone();
     run.failureHappened = counting::failed();
     run.lines = host.lines();

@@ -1,6 +1,8 @@
 cmake_minimum_required(VERSION 3.16)
-# Run by CTest: install, configure and build the consumer, run it, and run
-# the installed zodraw.
+# Run by CTest: install, configure and build the consumers, run them, run
+# the installed zodraw, and build and run a pkg-config consumer. Nothing here
+# may find the installed libraries through LD_LIBRARY_PATH: the programs'
+# and the libraries' run paths must do.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
   if(NOT _result EQUAL 0)
@@ -10,26 +12,60 @@ function(run)
   set(RUN_OUTPUT "${_out}" PARENT_SCOPE)
 endfunction()
 
+unset(ENV{LD_LIBRARY_PATH})
+
 set(_prefix "${WORK_DIR}/prefix")
 set(_build "${WORK_DIR}/build")
 file(REMOVE_RECURSE "${WORK_DIR}")
-if(NOT CONFIG)
-  set(CONFIG Debug)
+# A single-configuration build without a build type installs its files for
+# the empty configuration only, so --config is passed only when there is one.
+set(_config_args "")
+if(CONFIG)
+  set(_config_args --config "${CONFIG}")
 endif()
 
-run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${_prefix}" --config "${CONFIG}")
+run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${_prefix}" ${_config_args})
 run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${_build}" -G "${GENERATOR}"
     "-DCMAKE_PREFIX_PATH=${_prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${CONFIG}"
     "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DEXPECTED_VERSION=${VERSION}")
-run(${CMAKE_COMMAND} --build "${_build}" --config "${CONFIG}")
+run(${CMAKE_COMMAND} --build "${_build}" ${_config_args})
 
-find_program(_consumer consumer PATHS "${_build}" "${_build}/${CONFIG}" NO_DEFAULT_PATH)
-if(NOT _consumer)
-  message(FATAL_ERROR "the consumer was not built")
-endif()
-run("${_consumer}")
+function(find_built name)
+  find_program(_program_${name} ${name} PATHS "${_build}" "${_build}/${CONFIG}" NO_DEFAULT_PATH)
+  if(NOT _program_${name})
+    message(FATAL_ERROR "${name} was not built")
+  endif()
+  set(BUILT "${_program_${name}}" PARENT_SCOPE)
+endfunction()
+
+find_built(consumer)
+run("${BUILT}")
 if(NOT RUN_OUTPUT STREQUAL "consumer: ok ${VERSION}\n")
   message(FATAL_ERROR "unexpected consumer output: ${RUN_OUTPUT}")
+endif()
+
+# These two use no host symbol, so they do not load libzohost themselves;
+# the library's own run path must find it.
+find_program(_readelf readelf)
+foreach(_name encoders_only store_only)
+  find_built(${_name})
+  if(_readelf)
+    run("${_readelf}" -d "${BUILT}")
+    if(RUN_OUTPUT MATCHES "libzohost")
+      message(FATAL_ERROR "${_name} itself needs libzohost, so it cannot show whether the library finds it:\n${RUN_OUTPUT}")
+    endif()
+  endif()
+  run("${BUILT}")
+  if(NOT RUN_OUTPUT STREQUAL "${_name}: ok\n")
+    message(FATAL_ERROR "unexpected ${_name} output: ${RUN_OUTPUT}")
+  endif()
+endforeach()
+
+# The consumer's own GoogleTest on the installed recording kit.
+find_built(recording_test)
+run("${BUILT}")
+if(NOT RUN_OUTPUT MATCHES "\\[  PASSED  \\] 2 tests")
+  message(FATAL_ERROR "unexpected recording_test output: ${RUN_OUTPUT}")
 endif()
 
 # The installed tool finds the installed library and its compiled-in schema.
@@ -55,5 +91,23 @@ if(_pkg_config)
   run("${_pkg_config}" --print-requires-private ZoDrawStream)
   if(NOT RUN_OUTPUT MATCHES "libxml-2.0" OR NOT RUN_OUTPUT MATCHES "libpng")
     message(FATAL_ERROR "pkg-config file lacks Requires.private: ${RUN_OUTPUT}")
+  endif()
+
+  # A pkg-config consumer under this prefix: the flags from pkg-config, and
+  # a run path to the library's directory, which finds libzohost beside it.
+  if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+    run("${_pkg_config}" --cflags --libs ZoDrawStream)
+    string(STRIP "${RUN_OUTPUT}" _pc_flags)
+    separate_arguments(_pc_flags UNIX_COMMAND "${_pc_flags}")
+    run("${_pkg_config}" --variable=libdir ZoDrawStream)
+    string(STRIP "${RUN_OUTPUT}" _pc_libdir)
+    separate_arguments(_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
+    set(_pc_consumer "${WORK_DIR}/pc_encoders_only")
+    run("${CXX}" ${_flags} -std=c++17 "${SOURCE_DIR}/encoders_only.cpp" -o "${_pc_consumer}"
+        -Wl,--as-needed ${_pc_flags} "-Wl,-rpath,${_pc_libdir}")
+    run("${_pc_consumer}")
+    if(NOT RUN_OUTPUT STREQUAL "encoders_only: ok\n")
+      message(FATAL_ERROR "unexpected pkg-config consumer output: ${RUN_OUTPUT}")
+    endif()
   endif()
 endif()

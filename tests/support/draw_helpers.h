@@ -18,14 +18,4 @@ std::string traceText(const std::string& document, zorecord::RecordingOptions op
 // Wraps body in <drawable><graphics>...</graphics></drawable>.
 std::string inGraphics(const std::string& body);
 
-// Sets the answer of DidazOD::is3DView() for the lifetime of the object.
-class ThreeDimensionalView {
-public:
-    explicit ThreeDimensionalView(bool on);
-    ~ThreeDimensionalView();
-
-private:
-    bool previous_;
-};
-
 }  // namespace zotest

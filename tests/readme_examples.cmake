@@ -1,0 +1,15 @@
+# Every C++ block of README.md, compiled against an installed tree (and
+# linked where it has a main; run where it is a GoogleTest).
+add_test(NAME readme_examples
+  COMMAND ${CMAKE_COMMAND}
+    -DBUILD_DIR=${PROJECT_BINARY_DIR}
+    -DCONFIG=$<CONFIG>
+    -DREADME=${PROJECT_SOURCE_DIR}/README.md
+    -DSOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/readme_examples
+    -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/readme_examples
+    -DGENERATOR=${CMAKE_GENERATOR}
+    -DCXX=${CMAKE_CXX_COMPILER}
+    -DCXX_FLAGS=${CMAKE_CXX_FLAGS}
+    -DLINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/readme_examples/run.cmake)
+set_tests_properties(readme_examples PROPERTIES TIMEOUT 600)

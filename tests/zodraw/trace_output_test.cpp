@@ -1,0 +1,70 @@
+// zodraw trace prints exactly what the recording kit's trace() returns, for
+// every combination of its options, from a file and from standard input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "drawable/ZoGiXmlDrawStream.h"
+#include "host/recording/recording_host.h"
+#include "support/png_writer.h"
+#include "zodraw/tool_runner.h"
+
+namespace {
+
+// Every kind of trace line that the options change: a line type (absent with
+// entity traits), an image 5 pixels wide (widened in 3D views), an id with
+// bytes that need escaping, and a cursor type.
+std::string document() {
+    const pngfixture::Bytes file =
+        pngfixture::writePng(pngfixture::PngImage::rgba(5, 1, pngfixture::noiseSamples(5, 1, PNG_COLOR_TYPE_RGBA, 8)));
+    char* text = ZoEncodeBinaryToBase64(file.data(), file.size());
+    const std::string image = text;
+    delete[] text;
+    return "<drawable cursor='cross\"hair'>"
+           "<graphics id='a\\b&#9;c' linetype='Dashed' color='#102030'>"
+           "<line start='0,0,0' end='1.5,-2,0'/>"
+           "<image position='1,2,3' uDir='1,0,0' vDir='0,1,0' srcWidth='5' srcHeight='1'>" +
+           image + "</image></graphics></drawable>";
+}
+
+TEST(TraceCommand, PrintsTheKitsTraceForEveryOption) {
+    const std::string text = document();
+    const std::string path = zotool::writeScratch(".xml", text);
+    for (int combination = 0; combination < 8; ++combination) {
+        zorecord::RecordingOptions options;
+        std::vector<std::string> args = {"trace"};
+        if (combination & 1) options.viewport = true, args.push_back("--viewport");
+        if (combination & 2) options.view3d = true, args.push_back("--3d");
+        if (combination & 4) options.entityTraitsOnly = true, args.push_back("--entity-traits");
+        SCOPED_TRACE(combination);
+
+        ZoGiXmlDrawStream drawable;
+        drawable.setXmlString(text.c_str());
+        const std::string expected = zorecord::trace(drawable, options);
+
+        std::vector<std::string> fromFile = args;
+        fromFile.push_back(path);
+        const zotool::ToolResult run = zotool::runZodraw(fromFile);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, expected);
+
+        args.push_back("-");
+        EXPECT_EQ(zotool::runZodraw(args, text).out, expected);
+    }
+}
+
+// The options reach the draw: without this the test above would pass with a
+// tool that ignored them.
+TEST(TraceCommand, OptionsChangeTheTrace) {
+    const std::string text = document();
+    const std::string plain = zotool::runZodraw({"trace", "-"}, text).out;
+    EXPECT_NE(plain.find("applyLineType 1\n"), std::string::npos) << plain;
+    EXPECT_NE(plain.find("drawImage 5 1 "), std::string::npos) << plain;
+    EXPECT_NE(plain.find("cursor \"cross\\\"hair\"\nid 1 \"a\\\\b\\x09c\"\n"), std::string::npos) << plain;
+    EXPECT_NE(zotool::runZodraw({"trace", "--3d", "-"}, text).out.find("drawImage 8 1 "), std::string::npos);
+    EXPECT_EQ(zotool::runZodraw({"trace", "--entity-traits", "-"}, text).out.find("applyLineType"),
+              std::string::npos);
+}
+
+}  // namespace
