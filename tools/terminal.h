@@ -16,7 +16,8 @@
 
 namespace zodraw {
 
-inline bool standardOutputIsTerminal() { return ZODRAW_ISATTY(ZODRAW_FILENO(stdout)) != 0; }
+inline bool isTerminal(std::FILE* stream) { return ZODRAW_ISATTY(ZODRAW_FILENO(stream)) != 0; }
+inline bool standardOutputIsTerminal() { return isTerminal(stdout); }
 
 // Image bytes must pass through unchanged (Windows would turn LF into CR LF).
 inline void setBinaryMode(std::FILE* stream) {

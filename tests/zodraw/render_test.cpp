@@ -330,8 +330,8 @@ TEST(Render, UsageErrorsAndFailures) {
         {{"render", in, "-o", png, "-f", "gif"}, 2, "format"},
         {{"render", in, "-o", png, "-b", "chartreuse-ish"}, 2, "background"},
         {{"render", in, png}, 2, "more than one FILE"},
-        {{"render", in, "-o", png, "-w", "40000"}, 1, "32767"},
-        {{"render", scratchPath(".missing.xml"), "-o", png}, 1, "cannot read"},
+        {{"render", in, "-o", png, "-w", "40000"}, 2, "32767"},
+        {{"render", scratchPath(".missing.xml"), "-o", png}, 2, "cannot read"},
         {{"frobnicate"}, 2, "unknown command"},
     };
     for (const Case& c : cases) {
@@ -359,6 +359,6 @@ TEST(EncodeImage, PrintsAnImageElementWithTheFileAsBase64) {
     EXPECT_EQ(std::vector<unsigned char>(decoded.get(), decoded.get() + length), png);
 
     const zotool::ToolResult notPng = runZodraw({"encode-image", writeScratch(".png", "GIF89a not a png")});
-    EXPECT_EQ(notPng.status, 1);
+    EXPECT_EQ(notPng.status, 2);
     EXPECT_NE(notPng.err.find("not a PNG"), std::string::npos);
 }
