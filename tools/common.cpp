@@ -27,6 +27,12 @@ void message(const char* kind, const char* colour, const std::string& text) {
         std::fprintf(stderr, "zodraw: %s: %s\n", kind, text.c_str());
 }
 
+#if defined(_WIN32)
+#define ZODRAW_END_OF_INPUT_KEYS "Ctrl-Z then Enter"
+#else
+#define ZODRAW_END_OF_INPUT_KEYS "Ctrl-D"
+#endif
+
 const char kErrorColour[] = "1;31";  // bold red
 const char kWarningColour[] = "1;35";  // bold magenta
 
@@ -72,7 +78,7 @@ bool readInput(const std::string& path, std::string& contents, std::string& prob
     if (path == "-") {
         // Someone typing at a terminal is told what the silence is waiting for.
         if (isTerminal(stdin))
-            std::fputs("zodraw: reading standard input (end it with Ctrl-D, or Ctrl-Z Enter on Windows)\n", stderr);
+            std::fputs("zodraw: reading standard input (" ZODRAW_END_OF_INPUT_KEYS " ends it)\n", stderr);
         buffer << std::cin.rdbuf();
         if (std::cin.bad()) {
             problem = "cannot read standard input";

@@ -1,4 +1,5 @@
 // zodraw encode-image: a PNG file as an <image> element ready to paste.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -39,22 +40,40 @@ std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
            std::uint32_t(static_cast<unsigned char>(bytes[at + 3]));
 }
 
-// A point as the document writes one: three decimal numbers, finite, with
-// commas between them and blanks allowed around each.
+// One decimal number as the schema writes it: [+-] digits [. digits] [e [+-] digits].
+bool isDecimal(const std::string& text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - start;
+    };
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == text.size();
+}
+
+// A point as the document's readers and the schema both take one: three
+// finite decimal numbers, a comma straight after each of the first two and
+// blanks allowed only after a comma.
 bool isPoint(const std::string& text) {
     std::size_t start = 0;
     for (int i = 0; i < 3; ++i) {
         const std::size_t comma = text.find(',', start);
         if ((i < 2) != (comma != std::string::npos)) return false;
         std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        const std::size_t first = part.find_first_not_of(" \t"), last = part.find_last_not_of(" \t");
-        if (first == std::string::npos) return false;
-        part = part.substr(first, last - first + 1);
-        // Decimal notation only: no hexadecimal, no "inf" or "nan".
-        if (part.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
-        char* end = nullptr;
-        const double value = std::strtod(part.c_str(), &end);
-        if (end != part.c_str() + part.size() || !std::isfinite(value)) return false;
+        if (i > 0) part.erase(0, std::min(part.size(), part.find_first_not_of(" \t\r\n")));
+        if (!isDecimal(part) || !std::isfinite(std::strtod(part.c_str(), nullptr))) return false;
         start = comma + 1;
     }
     return true;
