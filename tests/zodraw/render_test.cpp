@@ -204,6 +204,30 @@ TEST(Render, TransformedElementLandsWhereItsTransformSendsIt) {
     }
 }
 
+// An orientation inside a non-uniform scale turns the axes and keeps each
+// one's own length: the 10 x 10 square stays 15 wide and 10 high.
+TEST(Render, OrientationKeepsEachAxisLength) {
+    for (const std::string type : {"World", "Screen", "ZAxis"}) {
+        const Picture p = render(framed("<graphics><scaleTransform type='World' extents='1.5,1,1'><graphics>"
+                                        "<rotateTransform type='" + type + "'>"
+                                        "<graphics color='#FF00FF' filled='true'>" + square(10, 10, 20, 20) +
+                                        "</graphics></rotateTransform></graphics></scaleTransform></graphics>"));
+        struct Probe {
+            double x, y;
+            bool inside;
+        };
+        // Both sides: out to x = 30 along the stretched axis, only to y = 20
+        // along the other.
+        const Probe probes[] = {{16, 15, true}, {29, 15, true}, {22.5, 11, true}, {22.5, 19, true},
+                                {31, 15, false}, {22.5, 21, false}, {22.5, 25, false}, {14, 15, false}};
+        for (const Probe& probe : probes) {
+            const Rgba got = p.at(px(probe.x), py(probe.y));
+            EXPECT_EQ(isColour(got, 255, 0, 255, 5), probe.inside)
+                << type << " at " << probe.x << "," << probe.y << " " << describe(got);
+        }
+    }
+}
+
 TEST(Render, CirclesAreSeenAlongZ) {
     // Upright (normal along z) a circle shows round; with its normal along y
     // it is seen edge-on, as a line through its centre.
