@@ -1,7 +1,6 @@
 // zodraw render: draws a document through the cairo reference host into a
 // PNG, SVG or PDF file.
 #include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "tools/commands.h"
 #include "tools/output.h"
 #include "tools/render.h"
+#include "tools/svg_canvas.h"
 #include "tools/terminal.h"
 
 namespace zodraw {
@@ -145,6 +145,19 @@ int runRender(const std::vector<std::string>& args) {
 
     Output out;
     if (!out.open(output, error)) return failure(error);
+    if (format == Format::Svg) {
+        SvgCanvas canvas(height);
+        ReferenceHost host(layout.fit.view, canvas, options.viewportDraw);
+        // The last pass, so the marker-to-id table describes it.
+        host.draw(drawable);
+        out.write(canvas.document(width, height, {background.red, background.green, background.blue, background.alpha},
+                                  options.antialias,
+                                  [&drawable](std::int64_t marker) { return drawable.getIdNameByGsMarker(marker); }));
+        if (!out.commit(error)) return failure(error);
+        if (layout.primitives == 0)
+            warning("'" + input + "' draws nothing; the image is blank (zodraw check shows what the library skips)");
+        return kExitSuccess;
+    }
     // The surface writes into the output until it is finished, so it goes first.
     CairoSurfacePtr surface;
     auto cairoFailure = [&](cairo_status_t status) {
@@ -157,8 +170,7 @@ int runRender(const std::vector<std::string>& args) {
     case Format::Png:
         surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
         break;
-    case Format::Svg:
-        surface.reset(cairo_svg_surface_create_for_stream(writeToOutput, &out, width, height));
+    case Format::Svg:  // written above
         break;
     case Format::Pdf:
         surface.reset(cairo_pdf_surface_create_for_stream(writeToOutput, &out, width, height));

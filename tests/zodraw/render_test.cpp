@@ -1,6 +1,8 @@
 // zodraw render and encode-image, run as a user runs them; images are
 // checked by probing pixels, not by hashes that change with cairo's version.
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <cmath>
 #include <memory>
@@ -328,6 +330,72 @@ TEST(Render, VectorOutputIsByteStable) {
     const zotool::ToolResult svg = runZodraw({"render", "-f", "svg", "-"}, framed(""));
     EXPECT_EQ(svg.status, 0);
     EXPECT_NE(svg.out.find("<svg"), std::string::npos);
+}
+
+namespace {
+
+std::string attribute(xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    std::string out = value != nullptr ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    return out;
+}
+
+std::vector<xmlNode*> children(xmlNode* node, const std::string& name) {
+    std::vector<xmlNode*> out;
+    for (xmlNode* c = node->children; c != nullptr; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && name == reinterpret_cast<const char*>(c->name)) out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+// SVG is sized in pixels, and each id's shapes sit in a group titled with the id.
+TEST(Render, SvgIsInPixelsWithEachIdGroupedUnderItsTitle) {
+    const std::string in = writeScratch(".xml", framed("<graphics id='A &amp; co' filled='true'>" + square(10, 10, 30, 30) +
+                                                       "<circle center='50,50,0' radius='5'/></graphics>"
+                                                       "<graphics id='B'><line start='0,0,0' end='90,90,0'/>" +
+                                                       imageElement() + "</graphics>"));
+    const zotool::ToolResult result = runZodraw({"render", in, "-f", "svg", "-w", "220", "-h", "220", "--antialias", "none"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
+        xmlReadMemory(result.out.data(), static_cast<int>(result.out.size()), "out.svg", nullptr, XML_PARSE_NONET),
+        xmlFreeDoc);
+    ASSERT_NE(doc, nullptr) << result.out;
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    EXPECT_EQ(attribute(root, "width"), "220");
+    EXPECT_EQ(attribute(root, "height"), "220");
+    EXPECT_EQ(attribute(root, "viewBox"), "0 0 220 220");
+    EXPECT_EQ(attribute(root, "shape-rendering"), "crispEdges");
+
+    const std::vector<xmlNode*> groups = children(root, "g");
+    ASSERT_EQ(groups.size(), 2u) << result.out;
+    struct Expected {
+        const char* title;
+        std::size_t paths, images;
+    };
+    const Expected expected[] = {{"A & co", 2, 0}, {"B", 1, 1}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::vector<xmlNode*> titles = children(groups[i], "title");
+        ASSERT_EQ(titles.size(), 1u);
+        xmlChar* text = xmlNodeGetContent(titles[0]);
+        EXPECT_STREQ(reinterpret_cast<const char*>(text), expected[i].title);
+        xmlFree(text);
+        EXPECT_EQ(children(groups[i], "path").size(), expected[i].paths) << expected[i].title;
+        EXPECT_EQ(children(groups[i], "image").size(), expected[i].images) << expected[i].title;
+    }
+    // The frame has no id: it stays outside every group, where render drew it.
+    const std::vector<xmlNode*> loose = children(root, "path");
+    ASSERT_EQ(loose.size(), 1u);
+    EXPECT_EQ(attribute(loose[0], "d"), "M11 209 L209 209 L209 11 L11 11 Z");
+    // The filled square in pixels, as in the PNG: world (10, 10) is pixel (30.8, 189.2).
+    EXPECT_EQ(attribute(children(groups[0], "path")[0], "d"), "M30.8 189.2 L70.4 189.2 L70.4 149.6 L30.8 149.6 Z");
+    EXPECT_EQ(attribute(children(groups[0], "path")[0], "fill"), "#000000");
+    xmlChar* href = xmlGetNsProp(children(groups[1], "image")[0], reinterpret_cast<const xmlChar*>("href"),
+                                 reinterpret_cast<const xmlChar*>("http://www.w3.org/1999/xlink"));
+    ASSERT_NE(href, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(href)).rfind("data:image/png;base64,iVBOR", 0), 0u);
+    xmlFree(href);
 }
 
 TEST(Render, ReadsStandardInput) {
