@@ -81,9 +81,13 @@ TEST(CommandLine, ExitStatusRule) {
         const zotool::ToolResult result = runZodraw(c.args);
         EXPECT_EQ(result.status, c.status) << c.args.front() << " " << c.args.back() << ": " << result.err;
     }
-    // A file that is missing or a directory is an input error, never an
-    // empty document.
-    for (const std::string& bad : {missing, directory}) {
+    // A file that is missing, unreadable or a directory is an input error,
+    // never an empty document.
+    std::vector<std::string> bads = {missing, directory};
+    const std::string locked = writeScratch(".xml", kDocument);
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    if (!std::ifstream(locked)) bads.push_back(locked);  // root reads it anyway
+    for (const std::string& bad : bads) {
         const std::vector<std::vector<std::string>> commands = {
             {"check", bad},       {"pick", bad, "1", "1"},    {"ids", bad}, {"trace", bad},
             {"render", bad, "-o", scratchPath(".png")}, {"encode-image", bad}};

@@ -169,6 +169,34 @@ TEST(Render, LineWeightIsHundredthsOfAMillimetreAt96Dpi) {
     }
 }
 
+// A hairline on a pixel boundary: smoothed, it is two grey rows; with
+// --antialias none, one black row.
+TEST(Render, AntialiasNoneKeepsHairlinesSharp) {
+    // Through --region, world y = 50 is the boundary between rows 99 and 100.
+    const std::string line = "<drawable><graphics color='#000000' lineweight='25'>"
+                             "<line start='10,50,0' end='90,50,0'/></graphics></drawable>";
+    const std::vector<std::string> view = {"-w", "200", "-h", "200", "--region", "0,0,100,100"};
+    for (const std::string mode : {"default", "none"}) {
+        std::vector<std::string> options = view;
+        options.insert(options.end(), {"--antialias", mode});
+        const Picture p = render(line, options);
+        std::vector<int> darkness;  // per row at the middle column, 0 white to 255 black
+        for (int y = 97; y <= 102; ++y) darkness.push_back(255 - p.at(100, y).red);
+        if (mode == "default") {
+            EXPECT_EQ(darkness, (std::vector<int>{0, 0, darkness[2], darkness[3], 0, 0}));
+            EXPECT_GT(darkness[2], 80);
+            EXPECT_LT(darkness[2], 180);
+            EXPECT_GT(darkness[3], 80);
+            EXPECT_LT(darkness[3], 180);
+        } else {
+            const int black = darkness[2] == 255 ? 2 : 3;
+            std::vector<int> expected(6, 0);
+            expected[black] = 255;
+            EXPECT_EQ(darkness, expected);
+        }
+    }
+}
+
 TEST(Render, TransformedElementLandsWhereItsTransformSendsIt) {
     struct Case {
         const char* name;
