@@ -23,7 +23,8 @@ const char kIdsUsage[] =
     "coordinates and the box of the pixels that 'zodraw render' paints with it\n"
     "in the image it draws with the same options. The text form has one line\n"
     "per id, with tabs between MARKER, ID, world=X0,Y0,Z0,X1,Y1,Z1 and\n"
-    "pixels=LEFT,TOP,RIGHT,BOTTOM (inclusive), 'none' for a box with nothing in it.\n"
+    "pixels=LEFT,TOP,RIGHT,BOTTOM (inclusive), 'none' for a box with nothing in it;\n"
+    "control bytes and '\\' in an id print as \\xHH.\n"
     "\n"
     "      --format FORMAT    text (default) or json\n"
     "%s"
@@ -104,6 +105,23 @@ std::string number(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.15g", value == 0.0 ? 0.0 : value);  // no "-0"
     return text;
+}
+
+// An id on a line of its own: the tab and line break that would split the
+// line, other control bytes and the backslash itself as \xHH.
+std::string textField(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F || c == '\\') {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", u);
+            out += escaped;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
 }
 
 std::string jsonString(const std::string& text) {
@@ -193,7 +211,7 @@ int runIds(const std::vector<std::string>& args) {
             if (pixelBox.have)
                 pixelText = std::to_string(pixelBox.left) + "," + std::to_string(pixelBox.top) + "," +
                             std::to_string(pixelBox.right) + "," + std::to_string(pixelBox.bottom);
-            text += std::to_string(marker) + "\t" + id + "\tworld=" + worldText + "\tpixels=" + pixelText + "\n";
+            text += std::to_string(marker) + "\t" + textField(id) + "\tworld=" + worldText + "\tpixels=" + pixelText + "\n";
         }
     }
     if (json) text += text.back() == '[' ? "]}\n" : "\n]}\n";

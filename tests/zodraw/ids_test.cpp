@@ -32,7 +32,7 @@ const std::string kDocument =
     "  <graphics id='B \"inner\"' filled='true'>" + square(75, 75, 85, 85) + "</graphics>"
     "</graphics>"
     "<graphics id='empty'/>"
-    "<graphics id='Z'><line start='20,70,5' end='20,70,-7'/></graphics>"
+    "<graphics id='Z&#9;\\'><line start='20,70,5' end='20,70,-7'/></graphics>"
     "</drawable>";
 
 zotool::ToolResult ids(std::vector<std::string> options) {
@@ -55,7 +55,7 @@ TEST(Ids, ListsEveryIdWithItsWorldAndPixelBoxes) {
               "2\tB\tworld=50,0,0,50,100,0\tpixels=99,10,100,189\n"
               "3\tB \"inner\"\tworld=75,75,0,85,85,0\tpixels=145,37,162,54\n"
               "4\tempty\tworld=none\tpixels=none\n"
-              "5\tZ\tworld=20,70,-7,20,70,5\tpixels=none\n");
+              "5\tZ\\x09\\x5C\tworld=20,70,-7,20,70,5\tpixels=none\n");
 
     options.insert(options.end(), {"--format", "json"});
     const zotool::ToolResult json = ids(options);
@@ -69,7 +69,7 @@ TEST(Ids, ListsEveryIdWithItsWorldAndPixelBoxes) {
               "  {\"marker\": 3, \"id\": \"B \\\"inner\\\"\", \"world\": {\"min\": [75, 75, 0], \"max\": [85, 85, 0]}, "
               "\"pixels\": {\"left\": 145, \"top\": 37, \"right\": 162, \"bottom\": 54}},\n"
               "  {\"marker\": 4, \"id\": \"empty\", \"world\": null, \"pixels\": null},\n"
-              "  {\"marker\": 5, \"id\": \"Z\", \"world\": {\"min\": [20, 70, -7], \"max\": [20, 70, 5]}, "
+              "  {\"marker\": 5, \"id\": \"Z\\u0009\\\\\", \"world\": {\"min\": [20, 70, -7], \"max\": [20, 70, 5]}, "
               "\"pixels\": null}\n"
               "]}\n");
 
