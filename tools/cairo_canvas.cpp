@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "tools/clip.h"
 #include "tools/line_styles.h"
 
 namespace zodraw {
@@ -57,8 +58,25 @@ void CairoCanvas::finish(bool filled, const Style& style) {
 void CairoCanvas::polyline(const std::vector<Vec2>& points, bool closed, bool filled, const Style& style,
                            const Placement&) {
     cairo_new_path(cr_);
-    for (const Vec2& p : points) cairo_line_to(cr_, p.x, cairoY(p.y));
-    if (closed) cairo_close_path(cr_);
+    bool far = false;
+    for (const Vec2& p : points) {
+        if (!isFinite(p)) return;
+        far = far || !withinReach(p);
+    }
+    if (!far) {
+        for (const Vec2& p : points) cairo_line_to(cr_, p.x, cairoY(p.y));
+        if (closed) cairo_close_path(cr_);
+    } else if (filled) {
+        const std::vector<Vec2> shape = clipFill(points);
+        if (shape.size() < 3) return;
+        for (const Vec2& p : shape) cairo_line_to(cr_, p.x, cairoY(p.y));
+        cairo_close_path(cr_);
+    } else {
+        for (const std::vector<Vec2>& run : clipStroke(points, closed)) {
+            cairo_move_to(cr_, run.front().x, cairoY(run.front().y));
+            for (std::size_t i = 1; i < run.size(); ++i) cairo_line_to(cr_, run[i].x, cairoY(run[i].y));
+        }
+    }
     finish(filled, style);
 }
 

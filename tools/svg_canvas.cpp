@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "drawable/ZoGiXmlDrawStream.h"
+#include "tools/clip.h"
 #include "tools/line_styles.h"
 
 namespace zodraw {
@@ -89,12 +90,22 @@ std::string SvgCanvas::paint(bool filled, const Style& style) const {
 
 void SvgCanvas::polyline(const std::vector<Vec2>& points, bool closed, bool filled, const Style& style,
                          const Placement&) {
-    std::string d;
+    bool far = false;
     for (const Vec2& p : points) {
         if (!isFinite(p)) return;
-        d += (d.empty() ? "M" : " L") + number(p.x) + " " + number(svgY(p.y));
+        far = far || !withinReach(p);
     }
-    if (closed) d += " Z";
+    // Far figures are cut as for the PNG, so that both show the same.
+    std::vector<std::vector<Vec2>> runs;
+    if (!far) runs.push_back(points);
+    else if (filled) runs.push_back(clipFill(points));
+    else runs = clipStroke(points, closed);
+    std::string d;
+    for (const std::vector<Vec2>& run : runs)
+        for (std::size_t i = 0; i < run.size(); ++i)
+            d += (d.empty() ? "" : " ") + std::string(i == 0 ? "M" : "L") + number(run[i].x) + " " + number(svgY(run[i].y));
+    if (d.empty()) return;
+    if (!far ? closed : filled) d += " Z";
     shapes_.push_back({style.marker, "<path d=\"" + d + "\"" + paint(filled, style) + "/>"});
 }
 

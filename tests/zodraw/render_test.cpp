@@ -96,6 +96,39 @@ TEST(Render, FarCoordinatesStillFit) {
     EXPECT_TRUE(isBackground(p.at(100, 4)));
 }
 
+// With --region, geometry reaching the largest doubles still crosses the
+// image where it should, stroked or filled, in PNG as in SVG. (A line whose
+// two ends both lie that far away is only as exact as its ends' doubles:
+// 1e300 has no digits left for the image's few pixels, unless it is
+// straight along an axis.)
+TEST(Render, FarGeometryCrossesTheRegionShown) {
+    const std::string document =
+        "<drawable><graphics color='#0000FF' lineweight='50'>"
+        "<line start='70,-1e300,0' end='70,1e300,0'/>"
+        "<line start='0,0,0' end='1e300,1e300,0'/></graphics>"
+        "<graphics color='#FF0000' filled='true'><polyline isClosed='true'><vertices>"
+        "<vertex>-1e300,80,0</vertex><vertex>1e300,80,0</vertex><vertex>1e300,90,0</vertex><vertex>-1e300,90,0</vertex>"
+        "</vertices></polyline><polyline isClosed='true'><vertices>"
+        "<vertex>60,10,0</vertex><vertex>1e300,10,0</vertex><vertex>1e300,2e300,0</vertex>"
+        "</vertices></polyline></graphics></drawable>";
+    // World (x, y) is pixel (10 + 1.8 x, 190 - 1.8 y).
+    const Picture p = render(document, {"-w", "200", "-h", "200", "--region", "0,0,100,100"});
+    auto at = [&p](double x, double y) { return p.at(static_cast<int>(10 + 1.8 * x), static_cast<int>(190 - 1.8 * y)); };
+    for (const double y : {5.0, 40.0, 95.0}) EXPECT_TRUE(isColour(at(70, y), 0, 0, 255, 60)) << y << describe(at(70, y));
+    for (const double t : {10.0, 50.0, 75.0}) EXPECT_TRUE(isColour(at(t, t), 0, 0, 255, 60)) << t << describe(at(t, t));
+    for (const double x : {1.0, 40.0, 99.0}) EXPECT_TRUE(isColour(at(x, 85), 255, 0, 0, 5)) << x << describe(at(x, 85));
+    // The wedge from (60, 10) along y = 10 and up the line y = 2 x - 110.
+    for (const auto& in : {std::pair<double, double>{90, 12}, {80, 45}, {99, 80}})
+        EXPECT_TRUE(isColour(at(in.first, in.second), 255, 0, 0, 5)) << in.first << "," << in.second;
+    for (const auto& away : {std::pair<double, double>{30, 60}, {90, 5}, {50, 95}, {75, 45}})
+        EXPECT_TRUE(isBackground(at(away.first, away.second))) << away.first << "," << away.second;
+
+    const zotool::ToolResult svg =
+        runZodraw({"render", "-f", "svg", "-w", "200", "-h", "200", "--region", "0,0,100,100", "-"}, document);
+    ASSERT_EQ(svg.status, 0);
+    EXPECT_NE(svg.out.find("d=\"M136 65736 L136 -65336\""), std::string::npos) << svg.out;
+}
+
 TEST(Render, EmptyDocumentIsBlankAndSaysSo) {
     for (const std::string document : {"", "<drawable/>", "<drawable><lien/></drawable>", "<drawable><graphics>"}) {
         const std::string in = writeScratch(".xml", document), out = scratchPath(".png");
