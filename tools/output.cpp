@@ -110,6 +110,15 @@ bool Output::commit(std::string& error) {
         const fs::file_status before = fs::status(path_, ec);
         if (!ec && fs::is_regular_file(before)) fs::permissions(temporary_, before.permissions(), ec);
         fs::rename(temporary_, path_, ec);
+#if defined(_WIN32)
+        // Some runtimes rename onto an existing name only once it is gone;
+        // the complete file is ready, so only the moment of the swap is lost.
+        if (ec && fs::exists(path_)) {
+            ec.clear();
+            fs::remove(path_, ec);
+            if (!ec) fs::rename(temporary_, path_, ec);
+        }
+#endif
         if (ec) {
             error = "cannot write " + shown + ": " + ec.message();
             abandon();
