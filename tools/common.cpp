@@ -16,7 +16,7 @@ namespace {
 // "error:" and "warning:" stand out on a terminal, unless the user has
 // asked for no colour (NO_COLOR set to anything).
 bool colourMessages() {
-    static const bool colour = isTerminal(stderr) && std::getenv("NO_COLOR") == nullptr;
+    static const bool colour = std::getenv("NO_COLOR") == nullptr && standardErrorTakesColour();
     return colour;
 }
 
