@@ -1,14 +1,13 @@
 // Draws the reference host's primitives with cairo: the picture that
-// `zodraw render` writes, or, for `zodraw pick`, a map of GS markers in
-// which every marker has its own colour and nothing is antialiased.
+// `zodraw render` writes, or, for `zodraw pick` and `zodraw ids`, which
+// pixels each primitive paints in that same picture.
 #pragma once
 
 #include <cairo.h>
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "tools/reference_host.h"
@@ -25,13 +24,11 @@ struct CairoContextDeleter {
 using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
 using CairoContextPtr = std::unique_ptr<cairo_t, CairoContextDeleter>;
 
+// Paints primitives on a cairo context whose user space is the image in
+// pixels with y down; height flips the host's y-up screen coordinates.
 class CairoCanvas : public Canvas {
 public:
-    enum class Mode { Picture, Markers };
-
-    // Draws on cr, whose user space is the image in pixels with y down;
-    // height flips the host's y-up screen coordinates.
-    CairoCanvas(cairo_t* cr, double height, Mode mode);
+    CairoCanvas(cairo_t* cr, double height, bool antialias);
 
     void polyline(const std::vector<Vec2>& points, bool closed, bool filled, const Style& style,
                   const Placement& placement) override;
@@ -40,24 +37,60 @@ public:
     void image(const ZoGiPixelImage& image, Vec2 topLeft, Vec2 column, Vec2 row, const Style& style,
                const Placement& placement) override;
 
-    // Markers mode: the GS marker that drew pixel (x, y) of the ARGB32
-    // surface cr draws on, or nothing for an untouched pixel.
-    std::optional<std::int64_t> markerAt(cairo_surface_t* surface, int x, int y) const;
-    // Markers mode: more markers were drawn than there are colours to tell them apart.
-    bool markersExhausted() const { return exhausted_; }
+protected:
+    // What a primitive does once its path is set on cr_: fill it, or stroke
+    // it with the style's width and dashes.
+    virtual void finish(bool filled, const Style& style);
+    // Paints an image's pixels (a w x h surface) through m, which takes
+    // image pixels onto the picture; `box` bounds the result on the picture.
+    virtual void paintImage(cairo_surface_t* pixels, const cairo_matrix_t& m, int w, int h, const double box[4],
+                            const Style& style);
+    // The image surfaces hold only which pixels are opaque enough to pick.
+    virtual bool maskOnly() const { return false; }
+
+    // For a derived class that makes its context after this one is built.
+    void useContext(cairo_t* cr, bool antialias);
+    void setStroke(const Style& style);
+
+    cairo_t* cr_ = nullptr;
 
 private:
     double cairoY(double y) const { return height_ - y; }
-    void setColour(const Style& style);
-    void setStroke(const Style& style);
-    void finish(bool filled, const Style& style);
-
-    cairo_t* cr_;
     double height_;
-    Mode mode_;
-    std::map<std::int64_t, std::uint32_t> colourOfMarker_;
-    std::vector<std::int64_t> markerOfColour_;  // colour value - 1 to marker
-    bool exhausted_ = false;
+};
+
+// Which pixels of a window of the picture each primitive paints, where
+// `render` with the same antialiasing would paint it: a pixel counts when the
+// primitive covers any of it. Image pixels take part from half opacity up.
+class CoverageCanvas : public CairoCanvas {
+public:
+    struct Window {
+        int x = 0, y = 0, width = 0, height = 0;  // pixels, y down
+    };
+    // Called for each pixel a primitive paints, in drawing order.
+    using Painted = std::function<void(std::int64_t marker, int x, int y)>;
+
+    // cr draws on scratch, an A8 surface of window's size.
+    CoverageCanvas(double imageHeight, bool antialias, Window window, Painted painted);
+
+    bool usable() const { return status_ == CAIRO_STATUS_SUCCESS; }
+
+protected:
+    void finish(bool filled, const Style& style) override;
+    void paintImage(cairo_surface_t* pixels, const cairo_matrix_t& m, int w, int h, const double box[4],
+                    const Style& style) override;
+    bool maskOnly() const override { return true; }
+
+private:
+    // Clears the part of the window inside box (x0, y0, x1, y1 on the
+    // picture), lets paint draw there and reports every pixel it touched.
+    void measure(const double box[4], const Style& style, const std::function<void()>& paint);
+
+    Window window_;
+    Painted painted_;
+    CairoSurfacePtr scratch_;
+    CairoContextPtr context_;
+    cairo_status_t status_ = CAIRO_STATUS_SUCCESS;
 };
 
 }  // namespace zodraw

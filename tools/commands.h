@@ -7,16 +7,26 @@
 
 namespace zodraw {
 
+// One exit status rule for every command, so that scripts can tell a
+// negative answer from a failure.
+constexpr int kExitSuccess = 0;
+constexpr int kExitNegative = 1;  // check found problems, pick found no id
+constexpr int kExitError = 2;     // a usage error, unreadable input or failed output
+
 // Each command takes the arguments after its name and returns the exit status.
 int runTrace(const std::vector<std::string>& args);
 int runRender(const std::vector<std::string>& args);
 int runPick(const std::vector<std::string>& args);
+int runIds(const std::vector<std::string>& args);
 int runCheck(const std::vector<std::string>& args);
 int runEncodeImage(const std::vector<std::string>& args);
 
-// Prints "zodraw: error: MESSAGE" and returns 2.
+// Prints "zodraw: error: COMMAND: MESSAGE" and "see 'zodraw COMMAND --help'",
+// and returns kExitError.
+int usageError(const std::string& command, const std::string& message);
+// The same for a message that starts with "COMMAND: ".
 int usageError(const std::string& message);
-// Prints "zodraw: error: MESSAGE" and returns 1.
+// Prints "zodraw: error: MESSAGE" and returns kExitError.
 int failure(const std::string& message);
 void warning(const std::string& message);
 
@@ -29,7 +39,9 @@ constexpr int kCommandGoesOn = -1;
 int parseCommandLine(const std::string& command, const std::vector<std::string>& args, std::vector<OptionDef> defs,
                      const char* usage, ParsedOptions& parsed);
 
-// Reads a whole file, or standard input for "-"; false when it cannot be read.
+// Reads a whole file, or standard input for "-"; false with the message in
+// problem when it cannot be read (a directory is not a document).
+bool readInput(const std::string& path, std::string& contents, std::string& problem);
 bool readInput(const std::string& path, std::string& contents);
 
 }  // namespace zodraw

@@ -1,12 +1,16 @@
 // zodraw encode-image: a PNG file as an <image> element ready to paste.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "host/recording/recording_host.h"
 #include "tools/commands.h"
 #include "tools/options.h"
+#include "tools/output.h"
 
 namespace zodraw {
 
@@ -17,7 +21,10 @@ const char kEncodeUsage[] =
     "\n"
     "Print an <image> element holding PNG (or standard input for '-') as Base64,\n"
     "with its size in srcWidth and srcHeight, ready to paste into a graphics\n"
-    "element. --position sets the anchor point (default 0,0,0).\n";
+    "element.\n"
+    "\n"
+    "      --position X,Y,Z  the anchor point, three finite numbers (default 0,0,0)\n"
+    "      --help            show this text\n";
 
 // The signature, then the IHDR chunk: length, type, width, height.
 constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -33,20 +40,60 @@ std::uint32_t bigEndian32(const std::string& bytes, std::size_t at) {
            std::uint32_t(static_cast<unsigned char>(bytes[at + 3]));
 }
 
+// One decimal number as the schema writes it: [+-] digits [. digits] [e [+-] digits].
+bool isDecimal(const std::string& text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - start;
+    };
+    std::size_t mantissa = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == text.size();
+}
+
+// A point as the document's readers and the schema both take one: three
+// finite decimal numbers, a comma straight after each of the first two and
+// blanks allowed only after a comma.
+bool isPoint(const std::string& text) {
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t comma = text.find(',', start);
+        if ((i < 2) != (comma != std::string::npos)) return false;
+        std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (i > 0) part.erase(0, std::min(part.size(), part.find_first_not_of(" \t\r\n")));
+        if (!isDecimal(part) || !std::isfinite(std::strtod(part.c_str(), nullptr))) return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 int runEncodeImage(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     const int status = parseCommandLine("encode-image", args, {{0, "position", true}}, kEncodeUsage, parsed);
     if (status != kCommandGoesOn) return status;
-    if (parsed.arguments.size() > 1) return usageError("encode-image: more than one PNG");
+    if (parsed.arguments.size() > 1) return usageError("encode-image", "more than one PNG");
     const std::string input = parsed.arguments.empty() ? "-" : parsed.arguments.front();
     const std::string position = parsed.get("position", "0,0,0");
-    if (position.find_first_of("\"<&") != std::string::npos)
-        return usageError("encode-image: --position takes a point such as 10,20,0");
+    if (!isPoint(position))
+        return usageError("encode-image", "--position takes a point of three finite numbers such as 10,20,0, not '" +
+                                              position + "'");
 
-    std::string png;
-    if (!readInput(input, png)) return failure("cannot read '" + input + "'");
+    std::string png, problem;
+    if (!readInput(input, png, problem)) return failure(problem);
     if (png.size() < kIhdrEnd || png.compare(0, 8, reinterpret_cast<const char*>(kPngSignature), 8) != 0 ||
         png.compare(kIhdrTypeOffset, 4, "IHDR") != 0)
         return failure("'" + input + "' is not a PNG file");
@@ -69,8 +116,12 @@ int runEncodeImage(const std::vector<std::string>& args) {
         return failure("'" + input + "' (" + std::to_string(width) + " x " + std::to_string(height) +
                        ") does not decode as a drawable PNG image");
 
-    std::fwrite(element.data(), 1, element.size(), stdout);
-    return 0;
+    Output out;
+    std::string error;
+    if (!out.open("-", error)) return failure(error);
+    out.write(element);
+    if (!out.commit(error)) return failure(error);
+    return kExitSuccess;
 }
 
 }  // namespace zodraw

@@ -152,6 +152,28 @@ void BoundsCanvas::add(Vec2 low, Vec2 high, const Placement& placement) {
     }
 }
 
+void BoundsCanvas::merge(const BoundsCanvas& other) {
+    if (other.haveWorld_) add(other.low_, other.high_, Placement{});
+    boxes_.insert(boxes_.end(), other.boxes_.begin(), other.boxes_.end());
+}
+
+void MarkerBounds::polyline(const std::vector<Vec2>& points, bool closed, bool filled, const Style& style,
+                            const Placement& placement) {
+    all_.polyline(points, closed, filled, style, placement);
+    byMarker_[style.marker].polyline(points, closed, filled, style, placement);
+}
+
+void MarkerBounds::ellipse(Vec2 centre, Vec2 u, Vec2 v, bool filled, const Style& style, const Placement& placement) {
+    all_.ellipse(centre, u, v, filled, style, placement);
+    byMarker_[style.marker].ellipse(centre, u, v, filled, style, placement);
+}
+
+void MarkerBounds::image(const ZoGiPixelImage& image, Vec2 topLeft, Vec2 column, Vec2 row, const Style& style,
+                         const Placement& placement) {
+    all_.image(image, topLeft, column, row, style, placement);
+    byMarker_[style.marker].image(image, topLeft, column, row, style, placement);
+}
+
 void BoundsCanvas::polyline(const std::vector<Vec2>& points, bool, bool, const Style&, const Placement& placement) {
     Vec2 low = points.front(), high = points.front();
     for (const Vec2& p : points) {

@@ -3,6 +3,8 @@
 // position and any size the user left open.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <vector>
 
 #include "tools/reference_host.h"
@@ -27,6 +29,11 @@ public:
     void image(const ZoGiPixelImage& image, Vec2 topLeft, Vec2 column, Vec2 row, const Style& style,
                const Placement& placement) override;
 
+    // World-sized content covering the box from low to high on the screen.
+    void addWorld(Vec2 low, Vec2 high) { add(low, high, Placement{}); }
+    // Everything other measured, as if drawn here too.
+    void merge(const BoundsCanvas& other);
+
     bool empty() const { return !haveWorld_ && boxes_.empty(); }
     bool haveWorld() const { return haveWorld_; }
     Vec2 worldLow() const { return low_; }
@@ -39,6 +46,24 @@ private:
     bool haveWorld_ = false;
     Vec2 low_, high_;
     std::vector<Box> boxes_;
+};
+
+// A BoundsCanvas for the whole drawing and one for each GS marker's share.
+class MarkerBounds : public Canvas {
+public:
+    void polyline(const std::vector<Vec2>& points, bool closed, bool filled, const Style& style,
+                  const Placement& placement) override;
+    void ellipse(Vec2 centre, Vec2 u, Vec2 v, bool filled, const Style& style,
+                 const Placement& placement) override;
+    void image(const ZoGiPixelImage& image, Vec2 topLeft, Vec2 column, Vec2 row, const Style& style,
+               const Placement& placement) override;
+
+    const BoundsCanvas& all() const { return all_; }
+    const std::map<std::int64_t, BoundsCanvas>& byMarker() const { return byMarker_; }
+
+private:
+    BoundsCanvas all_;
+    std::map<std::int64_t, BoundsCanvas> byMarker_;
 };
 
 // What the user asked for; 0 leaves a side to the drawing's aspect.

@@ -1,11 +1,12 @@
-// zodraw pick: which id lies under a pixel of the image that render draws.
-#include <cairo.h>
-
+// zodraw pick: which ids lie under a pixel of the image that render draws.
+#include <algorithm>
 #include <cstdio>
-#include <memory>
+#include <map>
+#include <set>
 
 #include "tools/cairo_canvas.h"
 #include "tools/commands.h"
+#include "tools/output.h"
 #include "tools/render.h"
 
 namespace zodraw {
@@ -15,58 +16,90 @@ namespace {
 const char kPickUsage[] =
     "usage: zodraw pick [OPTIONS] [FILE] X Y\n"
     "\n"
-    "Print the id of the graphics element drawn at pixel (X, Y) of the image\n"
-    "that 'zodraw render' draws with the same size options; X counts from the\n"
-    "left, Y from the top, both from 0. Nothing is printed, and the exit status\n"
-    "is 1, when no element with an id covers that pixel.\n"
+    "Print the id of the graphics element that 'zodraw render' paints at pixel\n"
+    "(X, Y) of the image it draws with the same options; X counts from the\n"
+    "left, Y from the top, both from 0. Where several ids are painted, the one\n"
+    "drawn last (on top) wins. Nothing is printed, and the exit status is 1,\n"
+    "when no element with an id paints there.\n"
     "\n"
-    "  -w, --width PIXELS   -h, --height PIXELS   --3d   --viewport   (as for render)\n"
-    "      --help           show this text\n";
+    "      --aperture N       look at every pixel up to N pixels away in X and\n"
+    "                         in Y (a pick box of 2N+1 pixels a side; default 0)\n"
+    "      --all              print every id in the pick box, topmost first, one\n"
+    "                         per line\n"
+    "%s"
+    "      --help             show this text\n";
+
+// Larger boxes than the largest image say nothing more.
+constexpr long kMaxAperture = kMaxCairoSide;
 
 }  // namespace
 
 int runPick(const std::vector<std::string>& args) {
+    std::vector<OptionDef> defs = drawOptionDefs();
+    defs.push_back({0, "aperture", true});
+    defs.push_back({0, "all", false});
     ParsedOptions parsed;
-    const int status = parseCommandLine("pick", args, drawOptionDefs(), kPickUsage, parsed);
+    const std::string usage = withDrawOptions(kPickUsage);
+    const int status = parseCommandLine("pick", args, defs, usage.c_str(), parsed);
     if (status != kCommandGoesOn) return status;
     DrawOptions options;
     std::string error;
-    if (!readDrawOptions(parsed, options, error)) return usageError("pick: " + error);
+    if (!readDrawOptions(parsed, options, error)) return usageError("pick", error);
+    long aperture = 0;
+    if (parsed.has("aperture") && (!parseNonNegative(parsed.get("aperture"), aperture) || aperture > kMaxAperture))
+        return usageError("pick", "--aperture takes a whole number of pixels from 0 up, not '" +
+                                      parsed.get("aperture") + "'");
     const std::vector<std::string>& a = parsed.arguments;
-    if (a.size() < 2 || a.size() > 3) return usageError("pick: expected [FILE] X Y");
+    if (a.size() < 2 || a.size() > 3) return usageError("pick", "expected [FILE] X Y");
     const std::string input = a.size() == 3 ? a[0] : "-";
     long x = 0, y = 0;
     if (!parseNonNegative(a[a.size() - 2], x) || !parseNonNegative(a[a.size() - 1], y))
-        return usageError("pick: X and Y are whole numbers of pixels from 0 up");
+        return usageError("pick", "X and Y are whole numbers of pixels from 0 up");
 
     ZoGiXmlDrawStream drawable;
     Layout layout;
     const int loaded = loadAndLayOut("pick", input, options, drawable, layout);
     if (loaded != kCommandGoesOn) return loaded;
     if (x >= layout.fit.width || y >= layout.fit.height)
-        return usageError("pick: (" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the " +
-                          std::to_string(layout.fit.width) + " x " + std::to_string(layout.fit.height) + " image");
+        return usageError("pick", "(" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the " +
+                                      std::to_string(layout.fit.width) + " x " +
+                                      std::to_string(layout.fit.height) + " image");
 
-    const int width = static_cast<int>(layout.fit.width), height = static_cast<int>(layout.fit.height);
-    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return failure(std::string("cairo: ") + cairo_status_to_string(cairo_surface_status(surface.get())));
-    CairoContextPtr cr(cairo_create(surface.get()));
-    CairoCanvas canvas(cr.get(), height, CairoCanvas::Mode::Markers);
+    // The pick box, within the image.
+    CoverageCanvas::Window box;
+    box.x = static_cast<int>(std::max(0L, x - aperture));
+    box.y = static_cast<int>(std::max(0L, y - aperture));
+    box.width = static_cast<int>(std::min(layout.fit.width, x + aperture + 1)) - box.x;
+    box.height = static_cast<int>(std::min(layout.fit.height, y + aperture + 1)) - box.y;
+
+    // For each marker, when it last painted in the box: the later, the higher.
+    std::map<std::int64_t, std::size_t> lastPainted;
+    std::size_t order = 0;
+    CoverageCanvas canvas(static_cast<double>(layout.fit.height), options.antialias, box,
+                          [&](std::int64_t marker, int, int) { lastPainted[marker] = ++order; });
+    if (!canvas.usable()) return failure("pick: cairo cannot draw the pick box");
     ReferenceHost host(layout.fit.view, canvas, options.viewportDraw);
     // This pass is also the last one, so the marker-to-id table describes it.
     host.draw(drawable);
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        return failure(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr.get())));
-    if (canvas.markersExhausted())
-        warning("pick: the document draws more markers than can be told apart; the answer may be wrong");
 
-    const std::optional<std::int64_t> marker = canvas.markerAt(surface.get(), static_cast<int>(x), static_cast<int>(y));
-    if (!marker) return 1;
-    const char* id = drawable.getIdNameByGsMarker(*marker);
-    if (id == nullptr) return 1;
-    std::printf("%s\n", id);
-    return 0;
+    std::vector<std::pair<std::size_t, std::int64_t>> topmostFirst;
+    for (const auto& [marker, when] : lastPainted)
+        if (marker != 0) topmostFirst.push_back({when, marker});
+    std::sort(topmostFirst.rbegin(), topmostFirst.rend());
+    std::string answer;
+    std::set<std::string> printed;  // one id may be written on several elements
+    for (const auto& entry : topmostFirst) {
+        const char* id = drawable.getIdNameByGsMarker(entry.second);
+        if (id == nullptr || !printed.insert(id).second) continue;
+        answer += std::string(id) + "\n";
+        if (!parsed.has("all")) break;
+    }
+    if (answer.empty()) return kExitNegative;
+    Output out;
+    if (!out.open("-", error)) return failure(error);
+    out.write(answer);
+    if (!out.commit(error)) return failure(error);
+    return kExitSuccess;
 }
 
 }  // namespace zodraw

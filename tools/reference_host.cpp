@@ -58,12 +58,13 @@ void planeAxes(const ZoGeVector3d& n, ZoGeVector3d& u, ZoGeVector3d& v) {
     v = ZoGeVector3d(n.y * u.z - n.z * u.y, n.z * u.x - n.x * u.z, n.x * u.y - n.y * u.x);
 }
 
-// The linear part of a map whose axes are the screen's: x right, y up, z
-// towards the viewer (so it shows as a point), `size` pixels per unit.
-void setScreenAxes(ScreenMap& map, Vec2 xDirection, double sizeX, double sizeY) {
+// The linear part of a map whose axes are the screen's: x along xDirection
+// (a unit vector on the image), y a quarter turn from it, z towards the
+// viewer (so it shows as a point), `size` pixels per unit.
+void setScreenAxes(ScreenMap& map, Vec2 xDirection, double sizeX, double sizeY, double sizeZ) {
     map.setAxis(0, sizeX * xDirection);
     map.setAxis(1, sizeY * Vec2{-xDirection.y, xDirection.x});
-    map.setAxis(2, Vec2{});
+    map.setAxis(2, Vec2{}, sizeZ);
 }
 
 }  // namespace
@@ -74,14 +75,16 @@ ScreenMap worldProjection(bool threeDimensional) {
         const double a = 1.0 / std::sqrt(2.0), b = 1.0 / std::sqrt(6.0);
         p.linear[0][0] = a, p.linear[0][1] = a, p.linear[0][2] = 0.0;
         p.linear[1][0] = -b, p.linear[1][1] = b, p.linear[1][2] = 2.0 * b;
+        // Towards the viewer at (1, -1, 1): the rows are orthonormal.
+        const double c = 1.0 / std::sqrt(3.0);
+        p.depth[0] = c, p.depth[1] = -c, p.depth[2] = c;
     }
     return p;
 }
 
 ScreenMap View::worldToScreen() const {
     ScreenMap m = projection;
-    for (auto& row : m.linear)
-        for (double& value : row) value *= scale;
+    for (int i = 0; i < 3; ++i) m.scaleAxis(i, scale);
     m.origin = offset;
     return m;
 }
@@ -166,15 +169,15 @@ public:
         switch (behaviour) {
         case kScaleWorld: {  // local units times the extents
             const double factors[3] = {extents.x, extents.y, extents.z};
-            for (int i = 0; i < 3; ++i) s.map.setAxis(i, factors[i] * s.map.axis(i));
+            for (int i = 0; i < 3; ++i) s.map.scaleAxis(i, factors[i]);
             break;
         }
         case kScaleViewport:  // screen axes, units a fraction of the image
-            setScreenAxes(s.map, {1, 0}, extents.x * w, extents.y * h);
+            setScreenAxes(s.map, {1, 0}, extents.x * w, extents.y * h, extents.z * h);
             s.placement = pixelSized(s.placement, true, s.map.origin);
             break;
         case kScaleScreen:  // screen axes, units in pixels
-            setScreenAxes(s.map, {1, 0}, extents.x, extents.y);
+            setScreenAxes(s.map, {1, 0}, extents.x, extents.y, extents.z);
             s.placement = pixelSized(s.placement, true, s.map.origin);
             break;
         case kScaleViewportLocalOrigin:  // local axis directions, units a fraction of the image
@@ -182,6 +185,7 @@ public:
             const bool viewport = behaviour == kScaleViewportLocalOrigin;
             const double sizes[3] = {extents.x * (viewport ? w : 1.0), extents.y * (viewport ? h : 1.0),
                                      extents.z * (viewport ? h : 1.0)};
+            // Measured on the image: an axis seen end-on has no size there.
             for (int i = 0; i < 3; ++i) s.map.setAxis(i, sizes[i] * unitOr(s.map.axis(i), {}));
             s.placement = pixelSized(s.placement, true, s.map.origin);
             break;
@@ -197,19 +201,22 @@ public:
         return pushScaleTransform(behaviour, ZoGePoint3d(width, height, 1.0));
     }
 
-    // Orientation changes the directions of the local axes and keeps their size.
+    // Orientation changes the directions of the local axes and keeps the size
+    // of each: a stretch along x stays a stretch along the new x.
     ZoGeMatrix3d pushOrientationTransform(std::int32_t behaviour) override {
         State s = host_.current();
-        const double size = s.map.stretch();
+        const double size[3] = {s.map.axisLength(0), s.map.axisLength(1), s.map.axisLength(2)};
         switch (behaviour) {
-        case kOrientationWorld:  // the world axes, as the view shows them
-            for (int i = 0; i < 3; ++i) s.map.setAxis(i, size * host_.view_.projection.axis(i));
+        case kOrientationWorld: {  // the world axes, as the view shows them
+            const ScreenMap& world = host_.view_.projection;
+            for (int i = 0; i < 3; ++i) s.map.setAxis(i, size[i] * world.axis(i), size[i] * world.depth[i]);
             break;
+        }
         case kOrientationScreen:  // x right, y up, z towards the viewer
-            setScreenAxes(s.map, {1, 0}, size, size);
+            setScreenAxes(s.map, {1, 0}, size[0], size[1], size[2]);
             break;
         case kOrientationZAxis:  // in the screen's plane, x keeping its direction on the image
-            setScreenAxes(s.map, unitOr(s.map.axis(0), {1, 0}), size, size);
+            setScreenAxes(s.map, unitOr(s.map.axis(0), {1, 0}), size[0], size[1], size[2]);
             break;
         default:
             break;

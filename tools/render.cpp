@@ -1,5 +1,9 @@
 #include "tools/render.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
 #include "tools/commands.h"
 
 namespace zodraw {
@@ -9,8 +13,9 @@ namespace {
 // arithmetic of fitting in range.
 constexpr long kMaxRequestedSide = 1000000000L;
 
-// Draws the document once to measure it and fits it to the requested size.
-Layout layOut(ZoGiXmlDrawStream& drawable, const DrawOptions& options) {
+// Draws the document once to measure it and fits it (or the part the
+// options ask for) to the requested size. Empty, or the message.
+std::string layOut(ZoGiXmlDrawStream& drawable, const DrawOptions& options, Layout& layout) {
     DidazOD::setIs3DView(options.threeDimensional);
     const ScreenMap projection = worldProjection(options.threeDimensional);
 
@@ -20,14 +25,32 @@ Layout layOut(ZoGiXmlDrawStream& drawable, const DrawOptions& options) {
     unit.projection = projection;
     unit.width = options.size.width > 0 ? options.size.width : kDefaultWidth;
     unit.height = options.size.height > 0 ? options.size.height : unit.width;
-    BoundsCanvas bounds;
-    ReferenceHost host(unit, bounds, options.viewportDraw);
+    MarkerBounds measured;
+    ReferenceHost host(unit, measured, options.viewportDraw);
     host.draw(drawable);
-
-    Layout layout;
     layout.primitives = host.primitiveCount();
-    layout.fit = fitView(bounds, projection, options.size);
-    return layout;
+
+    BoundsCanvas shown;
+    if (options.haveRegion) {
+        const double* r = options.region;
+        const Vec2 corners[4] = {projection.point(r[0], r[1], 0), projection.point(r[2], r[1], 0),
+                                 projection.point(r[0], r[3], 0), projection.point(r[2], r[3], 0)};
+        for (const Vec2& corner : corners) shown.addWorld(corner, corner);
+    } else if (options.haveFitId) {
+        // Every marker the id was drawn under (an id may be written more than once).
+        bool named = false;
+        for (const auto& [marker, bounds] : measured.byMarker()) {
+            const char* id = marker > 0 ? drawable.getIdNameByGsMarker(marker) : nullptr;
+            if (id == nullptr || options.fitId != id) continue;
+            named = true;
+            shown.merge(bounds);
+        }
+        if (!named || shown.empty()) return "--fit-id: no geometry with the id '" + options.fitId + "' is drawn";
+    } else {
+        shown = measured.all();
+    }
+    layout.fit = fitView(shown, projection, options.size);
+    return "";
 }
 
 // Empty when cairo can draw an image of this size, else the message.
@@ -38,10 +61,42 @@ std::string sizeProblem(const Fit& fit) {
            " pixels a side; choose a smaller --width or --height";
 }
 
+// Four finite numbers with commas between them, as --region takes them.
+bool parseRectangle(const std::string& text, double out[4]) {
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t comma = text.find(',', start);
+        if ((i < 3) != (comma != std::string::npos)) return false;
+        const std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (part.empty() || part.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
+        char* end = nullptr;
+        out[i] = std::strtod(part.c_str(), &end);
+        if (end != part.c_str() + part.size() || !std::isfinite(out[i])) return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
+const char kDrawOptionsHelp[] =
+    "  -w, --width PIXELS     image width (default 800, or from --height and the drawing)\n"
+    "  -h, --height PIXELS    image height (default: from the width and the drawing)\n"
+    "      --region X0,Y0,X1,Y1  show this world rectangle (x and y) instead of the whole drawing\n"
+    "      --fit-id ID        fit the view to the geometry drawn with this id\n"
+    "      --antialias MODE   default (smooth edges) or none (whole pixels only)\n"
+    "      --3d               the host reports a 3D view; the world is drawn isometrically\n"
+    "      --viewport         draw through a viewport draw instead of a world draw\n";
+
+std::string withDrawOptions(const char* usage) {
+    std::string text(usage);
+    text.replace(text.find("%s"), 2, kDrawOptionsHelp);
+    return text;
+}
+
 std::vector<OptionDef> drawOptionDefs() {
-    return {{'w', "width", true}, {'h', "height", true}, {0, "3d", false}, {0, "viewport", false}};
+    return {{'w', "width", true},   {'h', "height", true}, {0, "3d", false},    {0, "viewport", false},
+            {0, "antialias", true}, {0, "region", true},   {0, "fit-id", true}};
 }
 
 bool readDrawOptions(const ParsedOptions& parsed, DrawOptions& options, std::string& error) {
@@ -59,15 +114,43 @@ bool readDrawOptions(const ParsedOptions& parsed, DrawOptions& options, std::str
     }
     options.threeDimensional = parsed.has("3d");
     options.viewportDraw = parsed.has("viewport");
+    if (parsed.has("antialias")) {
+        const std::string mode = parsed.get("antialias");
+        if (mode != "none" && mode != "default") {
+            error = "--antialias takes none or default, not '" + mode + "'";
+            return false;
+        }
+        options.antialias = mode == "default";
+    }
+    if (parsed.has("region") && parsed.has("fit-id")) {
+        error = "--region and --fit-id both choose what to show; give one";
+        return false;
+    }
+    if (parsed.has("region")) {
+        double* r = options.region;
+        if (!parseRectangle(parsed.get("region"), r) || r[0] == r[2] || r[1] == r[3]) {
+            error = "--region takes a world rectangle X0,Y0,X1,Y1 of four finite numbers with X0 != X1 and Y0 != Y1, "
+                    "not '" + parsed.get("region") + "'";
+            return false;
+        }
+        if (r[0] > r[2]) std::swap(r[0], r[2]);
+        if (r[1] > r[3]) std::swap(r[1], r[3]);
+        options.haveRegion = true;
+    }
+    if (parsed.has("fit-id")) {
+        options.haveFitId = true;
+        options.fitId = parsed.get("fit-id");
+    }
     return true;
 }
 
 int loadAndLayOut(const std::string& command, const std::string& input, const DrawOptions& options,
                   ZoGiXmlDrawStream& drawable, Layout& layout) {
-    std::string document;
-    if (!readInput(input, document)) return failure("cannot read '" + input + "'");
+    std::string document, problem;
+    if (!readInput(input, document, problem)) return failure(problem);
     drawable.setXmlString(document.c_str());
-    layout = layOut(drawable, options);
+    const std::string notShown = layOut(drawable, options, layout);
+    if (!notShown.empty()) return failure(command + ": " + notShown);
     const std::string tooLarge = sizeProblem(layout.fit);
     if (!tooLarge.empty()) return failure(command + ": " + tooLarge);
     return kCommandGoesOn;

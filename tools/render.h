@@ -19,9 +19,16 @@ struct DrawOptions {
     SizeRequest size;
     bool threeDimensional = false;  // the host reports a 3D view and draws isometrically
     bool viewportDraw = false;      // hand the drawable a viewport draw, not a world draw
+    bool antialias = true;          // smooth edges (cairo's default), or whole pixels only
+    // The world rectangle (x and y, on the plane z = 0) to show instead of the drawing's extent.
+    bool haveRegion = false;
+    double region[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 with x0 < x1, y0 < y1
+    // The id whose geometry the view fits instead of the whole drawing.
+    bool haveFitId = false;
+    std::string fitId;
 };
 
-// --width/-w, --height/-h, --3d and --viewport.
+// --width/-w, --height/-h, --3d, --viewport, --antialias, --region and --fit-id.
 std::vector<OptionDef> drawOptionDefs();
 bool readDrawOptions(const ParsedOptions& parsed, DrawOptions& options, std::string& error);
 
@@ -30,10 +37,16 @@ struct Layout {
     std::size_t primitives = 0;  // what the document draws; 0 means a blank image
 };
 
+// The help text's lines for the options drawOptionDefs defines.
+extern const char kDrawOptionsHelp[];
+// A usage text with kDrawOptionsHelp in place of its "%s".
+std::string withDrawOptions(const char* usage);
+
 // Reads the document at input ("-" for standard input) into drawable, draws
 // it once to measure it and fits it to the requested size. Returns
 // kCommandGoesOn, or the exit status after the message when the input cannot
-// be read or cairo cannot draw an image of that size ("COMMAND: ...").
+// be read, --fit-id names no id that draws anything, or cairo cannot draw an
+// image of that size ("COMMAND: ...").
 int loadAndLayOut(const std::string& command, const std::string& input, const DrawOptions& options,
                   ZoGiXmlDrawStream& drawable, Layout& layout);
 

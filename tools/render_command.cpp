@@ -1,7 +1,6 @@
 // zodraw render: draws a document through the cairo reference host into a
 // PNG, SVG or PDF file.
 #include <cairo-pdf.h>
-#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -12,7 +11,9 @@
 
 #include "tools/cairo_canvas.h"
 #include "tools/commands.h"
+#include "tools/output.h"
 #include "tools/render.h"
+#include "tools/svg_canvas.h"
 #include "tools/terminal.h"
 
 namespace zodraw {
@@ -29,15 +30,13 @@ const char kRenderUsage[] =
     "usage: zodraw render [OPTIONS] [FILE]\n"
     "\n"
     "Draw FILE (or standard input for '-' or no FILE) through the cairo\n"
-    "reference host and write a PNG, SVG or PDF image.\n"
+    "reference host and write a PNG, SVG or PDF image. A file named by -o is\n"
+    "replaced only once the whole image is written.\n"
     "\n"
     "  -o, --output OUT       output file (default: standard output)\n"
     "  -f, --format FORMAT    png, svg or pdf (default: from OUT's extension, else png)\n"
-    "  -w, --width PIXELS     image width (default 800, or from --height and the drawing)\n"
-    "  -h, --height PIXELS    image height (default: from the width and the drawing)\n"
     "  -b, --background COLOUR  #RRGGBB, #RRGGBBAA, #RGB, a colour name or none (default white)\n"
-    "      --3d               the host reports a 3D view; the world is drawn isometrically\n"
-    "      --viewport         draw through a viewport draw instead of a world draw\n"
+    "%s"
     "      --help             show this text\n";
 
 struct Rgba {
@@ -100,9 +99,9 @@ bool formatFromName(const std::string& name, Format& format) {
     return true;
 }
 
-cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
-    FILE* file = static_cast<FILE*>(closure);
-    return std::fwrite(data, 1, length, file) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+cairo_status_t writeToOutput(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<Output*>(closure)->write(data, length);
+    return CAIRO_STATUS_SUCCESS;  // a failed write is reported when the output is committed
 }
 
 }  // namespace
@@ -113,29 +112,30 @@ int runRender(const std::vector<std::string>& args) {
     defs.push_back({'f', "format", true});
     defs.push_back({'b', "background", true});
     ParsedOptions parsed;
-    const int status = parseCommandLine("render", args, defs, kRenderUsage, parsed);
+    const std::string usage = withDrawOptions(kRenderUsage);
+    const int status = parseCommandLine("render", args, defs, usage.c_str(), parsed);
     if (status != kCommandGoesOn) return status;
     DrawOptions options;
     std::string error;
-    if (!readDrawOptions(parsed, options, error)) return usageError("render: " + error);
-    if (parsed.arguments.size() > 1) return usageError("render: more than one FILE");
+    if (!readDrawOptions(parsed, options, error)) return usageError("render", error);
+    if (parsed.arguments.size() > 1) return usageError("render", "more than one FILE");
     const std::string input = parsed.arguments.empty() ? "-" : parsed.arguments.front();
     const std::string output = parsed.get("output", "-");
 
     Format format = Format::Png;
     if (parsed.has("format")) {
         if (!formatFromName(parsed.get("format"), format))
-            return usageError("render: unknown format '" + parsed.get("format") + "' (png, svg or pdf)");
+            return usageError("render", "unknown format '" + parsed.get("format") + "' (png, svg or pdf)");
     } else if (output != "-" && !formatFromName(output, format)) {
-        return usageError("render: cannot tell the format of '" + output +
-                          "' from its name; end it in .png, .svg or .pdf, or give --format");
+        return usageError("render", "cannot tell the format of '" + output +
+                                        "' from its name; end it in .png, .svg or .pdf, or give --format");
     }
     Rgba background;
     if (parsed.has("background") && !parseBackground(parsed.get("background"), background))
-        return usageError("render: cannot read the background colour '" + parsed.get("background") + "'");
+        return usageError("render", "cannot read the background colour '" + parsed.get("background") + "'");
     if (output == "-" && format != Format::Svg && standardOutputIsTerminal())
-        return usageError(std::string("render: will not write a ") + (format == Format::Png ? "PNG" : "PDF") +
-                          " image to a terminal; give -o FILE or redirect standard output");
+        return usageError("render", std::string("will not write a ") + (format == Format::Png ? "PNG" : "PDF") +
+                                        " image to a terminal; give -o FILE or redirect standard output");
 
     ZoGiXmlDrawStream drawable;
     Layout layout;
@@ -143,68 +143,67 @@ int runRender(const std::vector<std::string>& args) {
     if (loaded != kCommandGoesOn) return loaded;
     const int width = static_cast<int>(layout.fit.width), height = static_cast<int>(layout.fit.height);
 
-    FILE* file = stdout;
-    if (output == "-") {
-        setBinaryMode(stdout);
-    } else {
-        file = std::fopen(output.c_str(), "wb");
-        if (file == nullptr) return failure("cannot write '" + output + "'");
+    Output out;
+    if (!out.open(output, error)) return failure(error);
+    if (format == Format::Svg) {
+        SvgCanvas canvas(height);
+        ReferenceHost host(layout.fit.view, canvas, options.viewportDraw);
+        // The last pass, so the marker-to-id table describes it.
+        host.draw(drawable);
+        out.write(canvas.document(width, height, {background.red, background.green, background.blue, background.alpha},
+                                  options.antialias,
+                                  [&drawable](std::int64_t marker) { return drawable.getIdNameByGsMarker(marker); }));
+        if (!out.commit(error)) return failure(error);
+        if (layout.primitives == 0)
+            warning("'" + input + "' draws nothing; the image is blank (zodraw check shows what the library skips)");
+        return kExitSuccess;
     }
-    // The surface writes into the file until it is destroyed, so it goes first.
+    // The surface writes into the output until it is finished, so it goes first.
     CairoSurfacePtr surface;
-    auto fail = [&](const std::string& message) {
+    auto cairoFailure = [&](cairo_status_t status) {
         surface.reset();
-        if (file != stdout) {
-            std::fclose(file);
-            std::remove(output.c_str());
-        }
-        return failure(message);
+        out.abandon();
+        return failure(std::string("cairo: ") + cairo_status_to_string(status));
     };
 
     switch (format) {
     case Format::Png:
         surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
         break;
-    case Format::Svg:
-        surface.reset(cairo_svg_surface_create_for_stream(writeToFile, file, width, height));
+    case Format::Svg:  // written above
         break;
     case Format::Pdf:
-        surface.reset(cairo_pdf_surface_create_for_stream(writeToFile, file, width, height));
+        surface.reset(cairo_pdf_surface_create_for_stream(writeToOutput, &out, width, height));
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, kFixedPdfDate);
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, kFixedPdfDate);
         break;
     }
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return fail(std::string("cairo: ") + cairo_status_to_string(cairo_surface_status(surface.get())));
+        return cairoFailure(cairo_surface_status(surface.get()));
     {
         CairoContextPtr cr(cairo_create(surface.get()));
         if (background.alpha > 0.0) {
             cairo_set_source_rgba(cr.get(), background.red, background.green, background.blue, background.alpha);
             cairo_paint(cr.get());
         }
-        CairoCanvas canvas(cr.get(), height, CairoCanvas::Mode::Picture);
+        CairoCanvas canvas(cr.get(), height, options.antialias);
         ReferenceHost host(layout.fit.view, canvas, options.viewportDraw);
         host.draw(drawable);
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-            return fail(std::string("cairo: ") + cairo_status_to_string(cairo_status(cr.get())));
+        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return cairoFailure(cairo_status(cr.get()));
     }
     if (format == Format::Png) {
-        const cairo_status_t status = cairo_surface_write_to_png_stream(surface.get(), writeToFile, file);
-        if (status != CAIRO_STATUS_SUCCESS) return fail(std::string("cairo: ") + cairo_status_to_string(status));
+        const cairo_status_t written = cairo_surface_write_to_png_stream(surface.get(), writeToOutput, &out);
+        if (written != CAIRO_STATUS_SUCCESS) return cairoFailure(written);
     }
     cairo_surface_finish(surface.get());
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        return fail(std::string("cairo: ") + cairo_status_to_string(cairo_surface_status(surface.get())));
+        return cairoFailure(cairo_surface_status(surface.get()));
     surface.reset();
-    if (std::fflush(file) != 0 || std::ferror(file)) return fail("cannot write '" + output + "'");
-    if (file != stdout && std::fclose(file) != 0) {
-        std::remove(output.c_str());
-        return failure("cannot write '" + output + "'");
-    }
+    if (!out.commit(error)) return failure(error);
 
     if (layout.primitives == 0)
         warning("'" + input + "' draws nothing; the image is blank (zodraw check shows what the library skips)");
-    return 0;
+    return kExitSuccess;
 }
 
 }  // namespace zodraw

@@ -7,35 +7,52 @@
 
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "tools/commands.h"
+#include "tools/output.h"
 
 namespace {
 
 const char kUsage[] =
     "usage: zodraw COMMAND [OPTIONS] [FILE]\n"
     "\n"
-    "FILE '-' reads standard input, and so does leaving FILE out (trace\n"
-    "alone wants it named). 'zodraw COMMAND --help' shows a command's options.\n"
+    "FILE '-' reads standard input, and so does leaving FILE out.\n"
+    "'zodraw COMMAND --help' shows a command's options.\n"
     "\n"
     "Commands:\n"
-    "  render [-o OUT] [-w W] [-h H] [-b COLOUR] [-f FORMAT] [--3d] [--viewport] FILE\n"
+    "  render [-o OUT] [-w W] [-h H] [-b COLOUR] [-f FORMAT] [VIEW OPTIONS] FILE\n"
     "      Draw FILE through the cairo reference host into a PNG, SVG or PDF image.\n"
+    "  pick [-w W] [-h H] [--aperture N] [--all] [VIEW OPTIONS] FILE X Y\n"
+    "      Print the id drawn at pixel (X, Y) of the image that render draws.\n"
+    "  ids [-w W] [-h H] [--format text|json] [VIEW OPTIONS] FILE\n"
+    "      List every id with its marker and its box, in world coordinates and\n"
+    "      in the pixels of the image that render draws.\n"
     "  check [--schema RNG] FILE\n"
     "      Validate FILE against the language's RELAX NG schema; one line per\n"
     "      problem as FILE:LINE: message.\n"
-    "  pick [-w W] [-h H] [--3d] [--viewport] FILE X Y\n"
-    "      Print the id drawn at pixel (X, Y) of the image that render draws.\n"
     "  encode-image [--position X,Y,Z] PNG\n"
     "      Print an <image> element holding the PNG file as Base64.\n"
     "  trace [--viewport] [--3d] [--entity-traits] FILE\n"
     "      Draw FILE once on a recording host and print every host call, the\n"
     "      cursor type and the marker-to-id table.\n"
     "\n"
+    "VIEW OPTIONS (render, pick and ids): --3d, --viewport, --region X0,Y0,X1,Y1,\n"
+    "--fit-id ID, --antialias none|default.\n"
+    "\n"
     "Options:\n"
     "  --help         show this text\n"
     "  -V, --version  print the version\n"
     "\n"
-    "Exit status: 0 on success, 1 when the work failed or check found problems,\n"
-    "2 on a usage error.\n";
+    "Exit status: 0 on success; 1 for a negative answer (check found problems,\n"
+    "pick found no id); 2 for an error (usage, unreadable input, failed output).\n";
+
+int runCommand(const std::string& command, const std::vector<std::string>& args) {
+    if (command == "trace") return zodraw::runTrace(args);
+    if (command == "render") return zodraw::runRender(args);
+    if (command == "check") return zodraw::runCheck(args);
+    if (command == "pick") return zodraw::runPick(args);
+    if (command == "ids") return zodraw::runIds(args);
+    if (command == "encode-image") return zodraw::runEncodeImage(args);
+    return zodraw::usageError("unknown command '" + command + "'");
+}
 
 }  // namespace
 
@@ -50,19 +67,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string command = args.front();
+    int status = zodraw::kExitSuccess;
     if (command == "--help") {
         std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (command == "-V" || command == "--version") {
+    } else if (command == "-V" || command == "--version") {
         std::printf("zodraw %s\n", ZODRAWSTREAM_VERSION_STRING);
-        return 0;
+    } else {
+        args.erase(args.begin());
+        status = runCommand(command, args);
     }
-    args.erase(args.begin());
-    if (command == "trace") return zodraw::runTrace(args);
-    if (command == "render") return zodraw::runRender(args);
-    if (command == "check") return zodraw::runCheck(args);
-    if (command == "pick") return zodraw::runPick(args);
-    if (command == "encode-image") return zodraw::runEncodeImage(args);
-    return zodraw::usageError("unknown command '" + command + "' (see zodraw --help)");
+    // Whatever a command printed must have arrived: a lost answer is an error.
+    if (!zodraw::standardOutputIntact() && status != zodraw::kExitError)
+        return zodraw::failure("cannot write standard output");
+    return status;
 }

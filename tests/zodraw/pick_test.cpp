@@ -82,3 +82,139 @@ TEST(Pick, UsageErrors) {
         EXPECT_EQ(result.err.rfind("zodraw: error: pick: ", 0), 0u) << result.err;
     }
 }
+
+namespace {
+
+using zotool::Picture;
+
+bool painted(const zotool::Rgba& p) { return p.red < 250 || p.green < 250 || p.blue < 250; }
+
+}  // namespace
+
+// Every pixel that render paints with an id's geometry picks that id, for
+// hairlines on a pixel boundary, diagonals and a thin circle, smooth or not.
+TEST(Pick, EveryPaintedPixelOfAThinLinePicksItsId) {
+    // Through --region the view is fixed: 60 x 60 pixels, a 3-pixel margin,
+    // 0.54 pixels per unit, so world x = 50 is the boundary between pixel
+    // columns 29 and 30.
+    const std::vector<std::string> view = {"-w", "60", "-h", "60", "--region", "0,0,100,100"};
+    const std::string shapes[] = {
+        "<line start='50,0,0' end='50,100,0'/>",
+        "<line start='0,37.037037037037,0' end='100,37.037037037037,0'/>",
+        "<line start='0,0,0' end='100,77,0'/>",
+        "<line start='10,90,0' end='90,20,0'/>",
+        "<circle center='50,50,0' radius='33.3'/>",
+    };
+    for (const std::string antialias : {"default", "none"}) {
+        for (const std::string& shape : shapes) {
+            const std::string in =
+                writeScratch(".xml", "<drawable><graphics id='hair' lineweight='0'>" + shape + "</graphics></drawable>");
+            const std::string png = zotool::scratchPath(".png");
+            std::vector<std::string> args = {"render", in, "-o", png, "--antialias", antialias};
+            args.insert(args.end(), view.begin(), view.end());
+            ASSERT_EQ(runZodraw(args).status, 0);
+            const Picture picture(png);
+            ASSERT_TRUE(picture.valid());
+            int paintedPixels = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x) {
+                    if (!painted(picture.at(x, y))) continue;
+                    ++paintedPixels;
+                    std::vector<std::string> pickArgs = {"pick", in, std::to_string(x), std::to_string(y),
+                                                         "--antialias", antialias};
+                    pickArgs.insert(pickArgs.end(), view.begin(), view.end());
+                    const zotool::ToolResult result = runZodraw(pickArgs);
+                    EXPECT_EQ(result.out, "hair\n") << shape << " " << antialias << " at " << x << "," << y;
+                }
+            EXPECT_GT(paintedPixels, 40) << shape;
+            std::remove(png.c_str());
+        }
+    }
+    // The line on the column boundary paints both columns, and both pick it.
+    const std::string in = writeScratch(".xml", "<drawable><graphics id='hair'><line start='50,0,0' end='50,100,0'/>"
+                                                "</graphics></drawable>");
+    for (const std::string column : {"29", "30"}) {
+        std::vector<std::string> args = {"pick", in, column, "30"};
+        args.insert(args.end(), view.begin(), view.end());
+        EXPECT_EQ(runZodraw(args).out, "hair\n") << column;
+    }
+    std::vector<std::string> beside = {"pick", in, "31", "30"};
+    beside.insert(beside.end(), view.begin(), view.end());
+    EXPECT_EQ(runZodraw(beside).status, 1);
+}
+
+TEST(Pick, ApertureFindsTheTopmostIdNearThePointAndAllListsThemAll) {
+    const std::string in = writeScratch(".xml", kOverlapping);
+    // World (35, 35) is in A only, 5 units (about 10 pixels) from B's corner;
+    // world (5, 50) is empty, about 10 pixels left of A.
+    struct Case {
+        double x, y;
+        const char* aperture;
+        bool all;
+        int status;
+        const char* out;
+    };
+    const Case cases[] = {
+        {35, 35, "0", false, 0, "A\n"},
+        {35, 35, "6", false, 0, "A\n"},           // B is still out of reach
+        {35, 35, "12", false, 0, "B\n"},          // B reached: drawn later, on top
+        {35, 35, "12", true, 0, "B\nA\n"},
+        {75, 75, "2", true, 0, "B/inner\nB\n"},
+        {5, 50, "0", false, 1, ""},
+        {5, 50, "12", false, 0, "A\n"},
+        {5, 50, "12", true, 0, "A\n"},
+        {1, 99, "300", true, 0, "B/inner\nB\nA\n"},  // larger than the image
+    };
+    for (const Case& c : cases) {
+        const int px = static_cast<int>(std::floor(11 + 1.98 * c.x)), py = static_cast<int>(std::floor(209 - 1.98 * c.y));
+        std::vector<std::string> args = {"pick", "-w", "220", "-h", "220", "--aperture", c.aperture,
+                                         in,     std::to_string(px), std::to_string(py)};
+        if (c.all) args.push_back("--all");
+        const zotool::ToolResult result = runZodraw(args);
+        EXPECT_EQ(result.status, c.status) << c.x << "," << c.y << " " << c.aperture << " " << result.err;
+        EXPECT_EQ(result.out, c.out) << c.x << "," << c.y << " aperture " << c.aperture << (c.all ? " --all" : "");
+    }
+    const zotool::ToolResult bad = runZodraw({"pick", "--aperture", "-1", in, "1", "1"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("--aperture"), std::string::npos) << bad.err;
+}
+
+// --region and --fit-id move the view; pick follows them as render does.
+TEST(Pick, FollowsTheViewThatRegionAndFitIdChoose) {
+    // A stray far point would shrink the rest to nothing without them.
+    const std::string in = writeScratch(".xml", "<drawable>"
+                                                "<graphics id='far'><line start='0,0,0' end='1e300,0,0'/></graphics>"
+                                                "<graphics id='A' filled='true'>" + square(10, 10, 20, 20) + "</graphics>"
+                                                "<graphics id='B' filled='true'>" + square(30, 10, 40, 20) + "</graphics>"
+                                                "</drawable>");
+    struct Case {
+        std::vector<std::string> view;
+        int x, y;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{"--fit-id", "A"}, 50, 50, "A\n"},
+        {{"--fit-id", "B"}, 50, 50, "B\n"},
+        {{"--fit-id", "B"}, 2, 50, ""},                     // the margin
+        {{"--region", "0,0,50,30"}, 30, 30, "A\n"},         // world (15, 15): 3 + 94 * 0.3 px
+        {{"--region", "50,30,0,0"}, 68, 30, "B\n"},         // corners in any order; world (35, 15)
+        {{"--region", "0,0,50,30"}, 50, 30, ""},            // world (25, 15), between them
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"pick", "-w", "100", "-h", "60", in, std::to_string(c.x), std::to_string(c.y)};
+        args.insert(args.end(), c.view.begin(), c.view.end());
+        const zotool::ToolResult result = runZodraw(args);
+        EXPECT_EQ(result.out, c.out) << c.view.back() << " at " << c.x << "," << c.y << ": " << result.err;
+    }
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"pick", in, "1", "1", "--fit-id", "nobody"},
+          {"pick", in, "1", "1", "--region", "0,0,0,10"},
+          {"pick", in, "1", "1", "--region", "0,0,1"},
+          {"pick", in, "1", "1", "--region", "0,0,inf,1"},
+          {"pick", in, "1", "1", "--region", "0,0,1,1", "--fit-id", "A"},
+          {"pick", in, "1", "1", "--antialias", "best"}}) {
+        const zotool::ToolResult result = runZodraw(args);
+        EXPECT_EQ(result.status, 2) << args.back();
+        EXPECT_NE(result.err.find("zodraw: error: pick: "), std::string::npos) << result.err;
+    }
+}

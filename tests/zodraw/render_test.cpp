@@ -1,6 +1,8 @@
 // zodraw render and encode-image, run as a user runs them; images are
 // checked by probing pixels, not by hashes that change with cairo's version.
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <cmath>
 #include <memory>
@@ -94,6 +96,39 @@ TEST(Render, FarCoordinatesStillFit) {
     EXPECT_TRUE(isBackground(p.at(100, 4)));
 }
 
+// With --region, geometry reaching the largest doubles still crosses the
+// image where it should, stroked or filled, in PNG as in SVG. (A line whose
+// two ends both lie that far away is only as exact as its ends' doubles:
+// 1e300 has no digits left for the image's few pixels, unless it is
+// straight along an axis.)
+TEST(Render, FarGeometryCrossesTheRegionShown) {
+    const std::string document =
+        "<drawable><graphics color='#0000FF' lineweight='50'>"
+        "<line start='70,-1e300,0' end='70,1e300,0'/>"
+        "<line start='0,0,0' end='1e300,1e300,0'/></graphics>"
+        "<graphics color='#FF0000' filled='true'><polyline isClosed='true'><vertices>"
+        "<vertex>-1e300,80,0</vertex><vertex>1e300,80,0</vertex><vertex>1e300,90,0</vertex><vertex>-1e300,90,0</vertex>"
+        "</vertices></polyline><polyline isClosed='true'><vertices>"
+        "<vertex>60,10,0</vertex><vertex>1e300,10,0</vertex><vertex>1e300,2e300,0</vertex>"
+        "</vertices></polyline></graphics></drawable>";
+    // World (x, y) is pixel (10 + 1.8 x, 190 - 1.8 y).
+    const Picture p = render(document, {"-w", "200", "-h", "200", "--region", "0,0,100,100"});
+    auto at = [&p](double x, double y) { return p.at(static_cast<int>(10 + 1.8 * x), static_cast<int>(190 - 1.8 * y)); };
+    for (const double y : {5.0, 40.0, 95.0}) EXPECT_TRUE(isColour(at(70, y), 0, 0, 255, 60)) << y << describe(at(70, y));
+    for (const double t : {10.0, 50.0, 75.0}) EXPECT_TRUE(isColour(at(t, t), 0, 0, 255, 60)) << t << describe(at(t, t));
+    for (const double x : {1.0, 40.0, 99.0}) EXPECT_TRUE(isColour(at(x, 85), 255, 0, 0, 5)) << x << describe(at(x, 85));
+    // The wedge from (60, 10) along y = 10 and up the line y = 2 x - 110.
+    for (const auto& in : {std::pair<double, double>{90, 12}, {80, 45}, {99, 80}})
+        EXPECT_TRUE(isColour(at(in.first, in.second), 255, 0, 0, 5)) << in.first << "," << in.second;
+    for (const auto& away : {std::pair<double, double>{30, 60}, {90, 5}, {50, 95}, {75, 45}})
+        EXPECT_TRUE(isBackground(at(away.first, away.second))) << away.first << "," << away.second;
+
+    const zotool::ToolResult svg =
+        runZodraw({"render", "-f", "svg", "-w", "200", "-h", "200", "--region", "0,0,100,100", "-"}, document);
+    ASSERT_EQ(svg.status, 0);
+    EXPECT_NE(svg.out.find("d=\"M136 65736 L136 -65336\""), std::string::npos) << svg.out;
+}
+
 TEST(Render, EmptyDocumentIsBlankAndSaysSo) {
     for (const std::string document : {"", "<drawable/>", "<drawable><lien/></drawable>", "<drawable><graphics>"}) {
         const std::string in = writeScratch(".xml", document), out = scratchPath(".png");
@@ -167,6 +202,34 @@ TEST(Render, LineWeightIsHundredthsOfAMillimetreAt96Dpi) {
     }
 }
 
+// A hairline on a pixel boundary: smoothed, it is two grey rows; with
+// --antialias none, one black row.
+TEST(Render, AntialiasNoneKeepsHairlinesSharp) {
+    // Through --region, world y = 50 is the boundary between rows 99 and 100.
+    const std::string line = "<drawable><graphics color='#000000' lineweight='25'>"
+                             "<line start='10,50,0' end='90,50,0'/></graphics></drawable>";
+    const std::vector<std::string> view = {"-w", "200", "-h", "200", "--region", "0,0,100,100"};
+    for (const std::string mode : {"default", "none"}) {
+        std::vector<std::string> options = view;
+        options.insert(options.end(), {"--antialias", mode});
+        const Picture p = render(line, options);
+        std::vector<int> darkness;  // per row at the middle column, 0 white to 255 black
+        for (int y = 97; y <= 102; ++y) darkness.push_back(255 - p.at(100, y).red);
+        if (mode == "default") {
+            EXPECT_EQ(darkness, (std::vector<int>{0, 0, darkness[2], darkness[3], 0, 0}));
+            EXPECT_GT(darkness[2], 80);
+            EXPECT_LT(darkness[2], 180);
+            EXPECT_GT(darkness[3], 80);
+            EXPECT_LT(darkness[3], 180);
+        } else {
+            const int black = darkness[2] == 255 ? 2 : 3;
+            std::vector<int> expected(6, 0);
+            expected[black] = 255;
+            EXPECT_EQ(darkness, expected);
+        }
+    }
+}
+
 TEST(Render, TransformedElementLandsWhereItsTransformSendsIt) {
     struct Case {
         const char* name;
@@ -201,6 +264,30 @@ TEST(Render, TransformedElementLandsWhereItsTransformSendsIt) {
         EXPECT_TRUE(isColour(p.at(px(c.insideX), py(c.insideY)), 255, 0, 255, 5))
             << c.name << " " << describe(p.at(px(c.insideX), py(c.insideY)));
         EXPECT_TRUE(isBackground(p.at(px(c.awayX), py(c.awayY)))) << c.name;
+    }
+}
+
+// An orientation inside a non-uniform scale turns the axes and keeps each
+// one's own length: the 10 x 10 square stays 15 wide and 10 high.
+TEST(Render, OrientationKeepsEachAxisLength) {
+    for (const std::string type : {"World", "Screen", "ZAxis"}) {
+        const Picture p = render(framed("<graphics><scaleTransform type='World' extents='1.5,1,1'><graphics>"
+                                        "<rotateTransform type='" + type + "'>"
+                                        "<graphics color='#FF00FF' filled='true'>" + square(10, 10, 20, 20) +
+                                        "</graphics></rotateTransform></graphics></scaleTransform></graphics>"));
+        struct Probe {
+            double x, y;
+            bool inside;
+        };
+        // Both sides: out to x = 30 along the stretched axis, only to y = 20
+        // along the other.
+        const Probe probes[] = {{16, 15, true}, {29, 15, true}, {22.5, 11, true}, {22.5, 19, true},
+                                {31, 15, false}, {22.5, 21, false}, {22.5, 25, false}, {14, 15, false}};
+        for (const Probe& probe : probes) {
+            const Rgba got = p.at(px(probe.x), py(probe.y));
+            EXPECT_EQ(isColour(got, 255, 0, 255, 5), probe.inside)
+                << type << " at " << probe.x << "," << probe.y << " " << describe(got);
+        }
     }
 }
 
@@ -306,6 +393,72 @@ TEST(Render, VectorOutputIsByteStable) {
     EXPECT_NE(svg.out.find("<svg"), std::string::npos);
 }
 
+namespace {
+
+std::string attribute(xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    std::string out = value != nullptr ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    return out;
+}
+
+std::vector<xmlNode*> children(xmlNode* node, const std::string& name) {
+    std::vector<xmlNode*> out;
+    for (xmlNode* c = node->children; c != nullptr; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && name == reinterpret_cast<const char*>(c->name)) out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+// SVG is sized in pixels, and each id's shapes sit in a group titled with the id.
+TEST(Render, SvgIsInPixelsWithEachIdGroupedUnderItsTitle) {
+    const std::string in = writeScratch(".xml", framed("<graphics id='A &amp; co' filled='true'>" + square(10, 10, 30, 30) +
+                                                       "<circle center='50,50,0' radius='5'/></graphics>"
+                                                       "<graphics id='B'><line start='0,0,0' end='90,90,0'/>" +
+                                                       imageElement() + "</graphics>"));
+    const zotool::ToolResult result = runZodraw({"render", in, "-f", "svg", "-w", "220", "-h", "220", "--antialias", "none"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> doc(
+        xmlReadMemory(result.out.data(), static_cast<int>(result.out.size()), "out.svg", nullptr, XML_PARSE_NONET),
+        xmlFreeDoc);
+    ASSERT_NE(doc, nullptr) << result.out;
+    xmlNode* root = xmlDocGetRootElement(doc.get());
+    EXPECT_EQ(attribute(root, "width"), "220");
+    EXPECT_EQ(attribute(root, "height"), "220");
+    EXPECT_EQ(attribute(root, "viewBox"), "0 0 220 220");
+    EXPECT_EQ(attribute(root, "shape-rendering"), "crispEdges");
+
+    const std::vector<xmlNode*> groups = children(root, "g");
+    ASSERT_EQ(groups.size(), 2u) << result.out;
+    struct Expected {
+        const char* title;
+        std::size_t paths, images;
+    };
+    const Expected expected[] = {{"A & co", 2, 0}, {"B", 1, 1}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::vector<xmlNode*> titles = children(groups[i], "title");
+        ASSERT_EQ(titles.size(), 1u);
+        xmlChar* text = xmlNodeGetContent(titles[0]);
+        EXPECT_STREQ(reinterpret_cast<const char*>(text), expected[i].title);
+        xmlFree(text);
+        EXPECT_EQ(children(groups[i], "path").size(), expected[i].paths) << expected[i].title;
+        EXPECT_EQ(children(groups[i], "image").size(), expected[i].images) << expected[i].title;
+    }
+    // The frame has no id: it stays outside every group, where render drew it.
+    const std::vector<xmlNode*> loose = children(root, "path");
+    ASSERT_EQ(loose.size(), 1u);
+    EXPECT_EQ(attribute(loose[0], "d"), "M11 209 L209 209 L209 11 L11 11 Z");
+    // The filled square in pixels, as in the PNG: world (10, 10) is pixel (30.8, 189.2).
+    EXPECT_EQ(attribute(children(groups[0], "path")[0], "d"), "M30.8 189.2 L70.4 189.2 L70.4 149.6 L30.8 149.6 Z");
+    EXPECT_EQ(attribute(children(groups[0], "path")[0], "fill"), "#000000");
+    xmlChar* href = xmlGetNsProp(children(groups[1], "image")[0], reinterpret_cast<const xmlChar*>("href"),
+                                 reinterpret_cast<const xmlChar*>("http://www.w3.org/1999/xlink"));
+    ASSERT_NE(href, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(href)).rfind("data:image/png;base64,iVBOR", 0), 0u);
+    xmlFree(href);
+}
+
 TEST(Render, ReadsStandardInput) {
     const std::string out = scratchPath(".png");
     const zotool::ToolResult result = runZodraw({"render", "-o", out, "-w", "220", "-h", "220"},
@@ -330,8 +483,8 @@ TEST(Render, UsageErrorsAndFailures) {
         {{"render", in, "-o", png, "-f", "gif"}, 2, "format"},
         {{"render", in, "-o", png, "-b", "chartreuse-ish"}, 2, "background"},
         {{"render", in, png}, 2, "more than one FILE"},
-        {{"render", in, "-o", png, "-w", "40000"}, 1, "32767"},
-        {{"render", scratchPath(".missing.xml"), "-o", png}, 1, "cannot read"},
+        {{"render", in, "-o", png, "-w", "40000"}, 2, "32767"},
+        {{"render", scratchPath(".missing.xml"), "-o", png}, 2, "cannot read"},
         {{"frobnicate"}, 2, "unknown command"},
     };
     for (const Case& c : cases) {
@@ -359,6 +512,6 @@ TEST(EncodeImage, PrintsAnImageElementWithTheFileAsBase64) {
     EXPECT_EQ(std::vector<unsigned char>(decoded.get(), decoded.get() + length), png);
 
     const zotool::ToolResult notPng = runZodraw({"encode-image", writeScratch(".png", "GIF89a not a png")});
-    EXPECT_EQ(notPng.status, 1);
+    EXPECT_EQ(notPng.status, 2);
     EXPECT_NE(notPng.err.find("not a PNG"), std::string::npos);
 }
