@@ -90,7 +90,8 @@ std::string imageOutcome(const xmlNode* image, bool& isPng) {
 }
 
 struct SlottedProblem {
-    int slot;  // -1 for the element itself, else the index of its child
+    int slot;   // -1 for the element itself, else the index of its child
+    int order;  // within the element: its attributes in their order, then the rest
     Problem problem;
 };
 
@@ -118,8 +119,9 @@ public:
             }
         }
         if (language_.library) libraryChecks(*rule);
-        std::stable_sort(problems_.begin(), problems_.end(),
-                         [](const SlottedProblem& a, const SlottedProblem& b) { return a.slot < b.slot; });
+        std::stable_sort(problems_.begin(), problems_.end(), [](const SlottedProblem& a, const SlottedProblem& b) {
+            return a.slot != b.slot ? a.slot < b.slot : a.order < b.order;
+        });
     }
 
     const std::vector<SlottedProblem>& problems() const { return problems_; }
@@ -167,19 +169,6 @@ private:
 
     static xmlNode* elementOf(xmlNode* node) { return node && node->type == XML_ATTRIBUTE_NODE ? node->parent : node; }
 
-    // The messages that concern `node`: those naming it, and those without a
-    // node that come before it (the validator's remarks on its content).
-    static std::vector<Message> about(const std::vector<Message>& errors, const xmlNode* node) {
-        std::vector<Message> out;
-        bool seen = false;
-        for (const Message& m : errors) {
-            const xmlNode* n = elementOf(m.node);
-            if (n == node) seen = true;
-            if (n == node || (n == nullptr && !seen)) out.push_back(m);
-        }
-        return out;
-    }
-
     static Kind classify(const std::vector<Message>& errors) {
         if (has(errors, XML_RELAXNG_ERR_ELEMEXTRANS) || has(errors, XML_RELAXNG_ERR_ELEMWRONGNS) ||
             has(errors, XML_RELAXNG_ERR_ELEMNONS))
@@ -202,23 +191,41 @@ private:
         return Kind::Other;
     }
 
+    // The element a message is about. The children in the copy are empty and
+    // have no attributes, so only a misplaced or namespaced element can be a
+    // child; the validator names whatever node it was at for the others
+    // ("Element positionTransform failed to validate attributes" at a child).
+    xmlNode* subjectOf(const Message& m) const {
+        xmlNode* node = elementOf(m.node);
+        if (node == nullptr || node->doc != doc_.get() || node->parent != root_) return root_;
+        const Kind kind = classify({m});
+        return kind == Kind::Misplaced || kind == Kind::Namespace ? node : root_;
+    }
+
+    // The messages about `node`.
+    std::vector<Message> about(const std::vector<Message>& errors, const xmlNode* node) const {
+        std::vector<Message> out;
+        for (const Message& m : errors)
+            if (subjectOf(m) == node) out.push_back(m);
+        return out;
+    }
+
     // One validation may reject several children; each is dealt with in this
-    // round. Messages without a node are about the element itself.
+    // round.
     bool handleRound(const std::vector<Message>& errors) {
         std::vector<xmlNode*> nodes;
         for (const Message& m : errors) {
-            xmlNode* node = elementOf(m.node);
-            if (node == nullptr || node->doc != doc_.get()) node = root_;
+            xmlNode* node = subjectOf(m);
             if (std::find(nodes.begin(), nodes.end(), node) == nodes.end()) nodes.push_back(node);
         }
+        // A fault of the element itself can make the validator reject its
+        // children as well: the element comes first, its children next round.
+        if (std::find(nodes.begin(), nodes.end(), root_) != nodes.end()) nodes = {root_};
         bool progress = false;
         for (xmlNode* node : nodes) {
             if (givenUp_) break;
             if (node != root_ && node->parent != root_) continue;  // taken out this round
-            std::vector<Message> mine = about(errors, node);
-            if (node == root_)
-                for (const Message& m : errors)
-                    if (m.node == nullptr || m.node->doc != doc_.get()) mine.push_back(m);
+            const std::vector<Message> mine = about(errors, node);
             progress = handle(node, mine) || progress;
         }
         return progress;
@@ -231,17 +238,13 @@ private:
             giveUp(node, kind);
             return node != root_;
         }
-        const bool changed = [&] {
-            switch (kind) {
-            case Kind::Namespace: return fixNamespace(node);
-            case Kind::Misplaced: return node == root_ ? false : misplaced(originalOf(node), node);
-            case Kind::Attributes: return node == root_ && attributes();
-            case Kind::Text: return node == root_ && strayText();
-            case Kind::Content: return node == root_ && content();
-            case Kind::Other: break;
-            }
-            return false;
-        }();
+        bool changed = false;
+        if (kind == Kind::Namespace) changed = fixNamespace(node);
+        else if (node != root_) changed = kind == Kind::Misplaced && misplaced(originalOf(node), node);
+        // The validator's account of the element itself is too vague to go
+        // by ("failed to validate attributes" for a bad content): each kind of
+        // problem is looked for in turn.
+        else changed = attributes() || content() || strayText();
         if (changed) return true;
         // What the schema says found nothing to mend: say so in plain words.
         giveUp(node, kind);
@@ -278,10 +281,13 @@ private:
         const int slot = about == original_ || about == nullptr ? -1 : slots_.count(about) ? slots_.at(about) : -1;
         p.line = line > 0 ? line : placeOf(element).line;
         if (!reported_.insert({p.line, p.message}).second) return;
+        int order = 0;
+        for (const xmlAttr* a = original_->properties; a; a = a->next, ++order)
+            if (slot < 0 && !p.attribute.empty() && text(a->name) == p.attribute) break;
         p.path = pathOf(element);
         p.id = nearestId(element);
         if (p.element.empty()) p.element = nameOf(element);
-        problems_.push_back({slot, std::move(p)});
+        problems_.push_back({slot, order, std::move(p)});
     }
     void report(const xmlNode* copy, const std::string& message) {
         if (quiet(copy)) return;
@@ -407,8 +413,8 @@ private:
                 if (!language_.probe.accepts(match->value, true, value)) {
                     p.value = value;
                     p.message = element + "attribute '" + name + "': " + quoted(value) + " is not " +
-                                match->value.description + suggestion(value, match->value.keywords);
-                    p.message += readsClause(match->value, value, p);
+                                match->value.description;
+                    p.message += readsClause(match->value, value, p) + suggestion(value, match->value.keywords);
                     badAttributes_.insert(name);
                     reportAt(original_, 0, std::move(p));
                     if (match->value.haveExample)

@@ -90,6 +90,12 @@ void onEnd(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
     if (b.seen.size() > 1) b.seen.pop_back();
 }
 
+bool blank(const xmlChar* bytes, int count) {
+    for (int i = 0; i < count; ++i)
+        if (bytes[i] != ' ' && bytes[i] != '\t' && bytes[i] != '\n' && bytes[i] != '\r') return false;
+    return true;
+}
+
 void onCharacters(void* data, const xmlChar* bytes, int count) {
     Builder& b = *static_cast<Builder*>(data);
     if (b.current == nullptr || count <= 0) return;
@@ -98,7 +104,15 @@ void onCharacters(void* data, const xmlChar* bytes, int count) {
         xmlTextConcat(last, bytes, count);
         return;
     }
-    xmlNode* text = xmlNewDocTextLen(b.doc, bytes, count);
+    xmlNode* text = nullptr;
+    if (b.doc->dict != nullptr && blank(bytes, count)) {
+        // The white space between elements, a node of its own each time, is
+        // kept once in the dictionary, as libxml2's own tree builder keeps it.
+        text = xmlNewDocText(b.doc, nullptr);
+        if (text != nullptr) text->content = const_cast<xmlChar*>(xmlDictLookup(b.doc->dict, bytes, count));
+    } else {
+        text = xmlNewDocTextLen(b.doc, bytes, count);
+    }
     if (text == nullptr) return;
     // The parser has read past the chunk when it hands it over.
     const long newlines = static_cast<long>(std::count(bytes, bytes + count, '\n'));
@@ -205,12 +219,11 @@ bool openAtStop(const Reading& reading, const xmlNode* node) {
 
 Reading readAsLibrary(const std::string& bytes, const std::string&) {
     Reading reading;
-    std::string text = bytes;
     const std::size_t zero = bytes.find('\0');
+    const std::size_t length = zero == std::string::npos ? bytes.size() : zero;
     if (zero != std::string::npos) {
-        text.resize(zero);
         reading.zeroByte = true;
-        reading.zero.line = 1 + static_cast<long>(std::count(text.begin(), text.end(), '\n'));
+        reading.zero.line = 1 + static_cast<long>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(zero), '\n'));
         const std::string wide = wideEncoding(bytes);
         if (!wide.empty())
             reading.zero.message = "the file is in " + wide +
@@ -220,12 +233,12 @@ Reading readAsLibrary(const std::string& bytes, const std::string&) {
             reading.zero.message = "a zero byte at offset " + std::to_string(zero) +
                                    ": the library reads the text only up to it and draws only what comes before";
     }
-    if (text.empty()) return reading;  // the library makes no parser callback either
+    if (length == 0) return reading;  // the library makes no parser callback either
 
     static const bool parserInitialized = (xmlInitParser(), true);
     (void)parserInitialized;
     Builder b;
-    b.parser = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
+    b.parser = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(length));
     if (b.parser == nullptr) return reading;
     b.doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     if (b.doc != nullptr && b.parser->dict != nullptr) {

@@ -14,7 +14,9 @@ namespace check {
 
 namespace {
 
-// Digits enough for any double to read back the same.
+// Digits that show every double of a drawing as written (more would show
+// binary noise), and enough for any double to read back the same.
+constexpr int kShortDigits = 15;
 constexpr int kRoundTripDigits = 17;
 
 std::int32_t spanLength(const std::string& value) { return static_cast<std::int32_t>(value.size()); }
@@ -25,7 +27,7 @@ std::string shownNumber(double value) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value > 0 ? "infinity" : "-infinity";
     char buffer[64];
-    for (int digits = 1; digits <= kRoundTripDigits; ++digits) {
+    for (int digits = kShortDigits; digits <= kRoundTripDigits; ++digits) {
         std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
         if (std::strtod(buffer, nullptr) == value) break;
     }
