@@ -7,10 +7,10 @@ vertices, circles, and nested "transform", "positionTransform" and
 "rotateTransform" elements holding further "graphics". Variants for the
 memory benchmark: deep-10mb.xml nests "graphics" close to the parser's depth
 limit again and again; small-10mb.xml is nothing but tiny "line" elements.
-faulty-50mb.xml is
-a geometry document with a fault in about one element of ten (a point
-of two numbers, a short colour, a missing attribute, an unknown element, a
-word for a number), about 100,000 problems for `zodraw check` to report.
+faulty-5mb.xml and faulty-50mb.xml are geometry documents with a fault in
+about one element of ten (a point of two numbers, a short colour, a missing
+attribute, an unknown element, a word for a number): about 100,000 problems
+in the larger for `zodraw check` to report.
 images.xml is mostly inline PNG files as Base64 text; images.pngs holds the
 same PNG files, each preceded by its length (4 bytes, little-endian), for
 the benchmark that reads them with libpng directly.
@@ -297,7 +297,8 @@ def main(argv):
 
     for name, full in (("geometry-1mb", 1 * MB), ("geometry-10mb", 10 * MB), ("geometry-100mb", 100 * MB)):
         write(os.path.join(directory, name + ".xml"), geometry_document(size(full), SEED))
-    write(os.path.join(directory, "faulty-50mb.xml"), faulty_document(size(50 * MB), SEED + 4))
+    for name, full in (("faulty-5mb", 5 * MB), ("faulty-50mb", 50 * MB)):
+        write(os.path.join(directory, name + ".xml"), faulty_document(size(full), SEED + 4))
     write(os.path.join(directory, "deep-10mb.xml"), deep_document(size(10 * MB), SEED + 1))
     write(os.path.join(directory, "small-10mb.xml"), small_elements_document(size(10 * MB), SEED + 2))
 
