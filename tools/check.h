@@ -57,8 +57,7 @@ std::string pathOf(const xmlNode* element);
 std::string nearestId(const xmlNode* element);
 
 // The tree of what the library's parser delivers, and where and why it
-// stopped. Problems of the reading itself are handed to the sink when the
-// tree is complete (stop) or before it (zero byte).
+// stopped short of the end of the file, if it did.
 struct Reading {
     DocPtr doc;                     // null when nothing was delivered
     bool stopped = false;           // the parser stopped before the end
@@ -67,7 +66,7 @@ struct Reading {
     bool zeroByte = false;
     Problem zero;                   // the zero byte, when there is one
 };
-Reading readAsLibrary(const std::string& bytes, const std::string& fileName);
+Reading readAsLibrary(const std::string& bytes);
 
 // True when the node was still open when the parser stopped.
 bool openAtStop(const Reading& reading, const xmlNode* node);

@@ -170,7 +170,7 @@ int runCheck(const std::vector<std::string>& args) {
             continue;
         }
         sink.setFile(input == "-" ? "<stdin>" : input);
-        const check::Reading reading = check::readAsLibrary(document, input);
+        const check::Reading reading = check::readAsLibrary(document);
         check::checkDocument(language, reading, sink);
     }
     if (sink.full())

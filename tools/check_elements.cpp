@@ -137,9 +137,7 @@ private:
         root_ = xmlDocCopyNode(original_, doc_.get(), 2);  // attributes and namespaces, no children
         xmlDocSetRootElement(doc_.get(), root_);
         root_->_private = original_;
-        int slot = 0;
-        for (xmlNode* child = original_->children; child; child = child->next, ++slot) {
-            slots_[child] = slot;
+        for (xmlNode* child = original_->children; child; child = child->next) {
             xmlNode* copy = nullptr;
             if (child->type == XML_ELEMENT_NODE) {
                 // A child the element cannot hold at all is reported at once;
@@ -275,10 +273,21 @@ private:
         return false;
     }
 
+    // The index of a child among the element's children, from a table made
+    // when first needed: most elements never report about a child.
+    int slotOf(const xmlNode* child) {
+        if (slots_.empty()) {
+            int slot = 0;
+            for (const xmlNode* c = original_->children; c; c = c->next) slots_[c] = slot++;
+        }
+        auto found = slots_.find(child);
+        return found == slots_.end() ? -1 : found->second;
+    }
+
     // A problem of the element or of its child `about` (an original node).
     void reportAt(const xmlNode* about, long line, Problem p) {
         const xmlNode* element = about && about->type == XML_ELEMENT_NODE ? about : original_;
-        const int slot = about == original_ || about == nullptr ? -1 : slots_.count(about) ? slots_.at(about) : -1;
+        const int slot = about == original_ || about == nullptr ? -1 : slotOf(about);
         p.line = line > 0 ? line : placeOf(element).line;
         if (!reported_.insert({p.line, p.message}).second) return;
         int order = 0;

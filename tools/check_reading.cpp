@@ -217,7 +217,7 @@ bool openAtStop(const Reading& reading, const xmlNode* node) {
     return false;
 }
 
-Reading readAsLibrary(const std::string& bytes, const std::string&) {
+Reading readAsLibrary(const std::string& bytes) {
     Reading reading;
     const std::size_t zero = bytes.find('\0');
     const std::size_t length = zero == std::string::npos ? bytes.size() : zero;
