@@ -383,7 +383,7 @@ private:
     // "; the library reads it as X" for a value the schema rejects.
     std::string readsClause(const ValuePattern& pattern, const std::string& value, Problem& p) const {
         if (!language_.library) return "";
-        const LibraryValue r = libraryReads(pattern.kind, value);
+        const LibraryValue r = libraryReads(pattern.kind, value, pattern.keywords);
         if (!r.known) return "";
         if (!r.read) return "; the library cannot read it";
         p.reads = r.shown;

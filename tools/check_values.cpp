@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/line_type_table.h"
 #include "engine/value_parsers.h"
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
@@ -34,7 +35,7 @@ std::string shownNumber(double value) {
     return buffer;
 }
 
-LibraryValue libraryReads(const std::string& kind, const std::string& value) {
+LibraryValue libraryReads(const std::string& kind, const std::string& value, const std::vector<std::string>& keywords) {
     LibraryValue out;
     const char* text = value.c_str();
     if (kind == "point" || kind == "pointText") {
@@ -69,6 +70,14 @@ LibraryValue libraryReads(const std::string& kind, const std::string& value) {
             out.number = n;
             out.shown = std::to_string(n);
         }
+    } else if (kind == "lineTypeName") {
+        const std::int32_t code = lineTypeCode(text, spanLength(value));
+        for (const std::string& keyword : keywords)
+            if (lineTypeCode(keyword.c_str(), spanLength(keyword)) == code) {
+                out.known = out.read = true;
+                out.shown = keyword;
+                break;
+            }
     } else if (kind == "boolean") {
         out.known = true;
         out.read = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zodraw {
 namespace check {
@@ -15,8 +16,10 @@ struct LibraryValue {
 };
 
 // kind is the schema's name for the value syntax: point, pointText, colour,
-// number, integer, imageSide or boolean.
-LibraryValue libraryReads(const std::string& kind, const std::string& value);
+// number, integer, imageSide, boolean or lineTypeName; a line type read is
+// shown as the keyword among `keywords` that the library reads the same.
+LibraryValue libraryReads(const std::string& kind, const std::string& value,
+                          const std::vector<std::string>& keywords = {});
 
 // A number as messages show it: the shortest text that reads back the same.
 std::string shownNumber(double value);

@@ -253,6 +253,8 @@ TEST(Check, TellsWhatTheLibraryDoes) {
         {"hexadecimal in a point", inGraphics("<line start='0x10,0,0' end='1,1,0'/>"), 3, "the library reads it as 16,0,0", 1},
         {"fraction as line weight", inGraphics("<graphics lineweight='25.7'/>"), 3, "the library reads it as 25", 1},
         {"point with a tail", inGraphics("<line start='1,2,3x' end='1,1,0'/>"), 3, "the library reads it as 1,2,3", 1},
+        {"line-type name in lower case", inGraphics("<graphics linetype='dotted'/>"), 3,
+         "the library reads it as LineTypeSolid; did you mean 'Dotted'?", 1},
         {"unreadable point", inGraphics("<line start='a,b,c' end='1,1,0'/>"), 3, "the library cannot read it", 1},
         {"angle in degrees", inGraphics("<rotateTransform type='ZAxis' angle='90'/>"), 3,
          "warning: element 'rotateTransform': attribute 'angle': '90' is more than a full turn; angles are in radians, and the "
