@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/element_handler.h"
 #include "tools/check.h"
 
 namespace zodraw {
@@ -203,7 +204,9 @@ std::string nearestId(const xmlNode* element) {
     for (const xmlNode* n = element; n && n->type == XML_ELEMENT_NODE; n = n->parent) {
         if (xmlAttr* id = xmlHasNsProp(n, reinterpret_cast<const xmlChar*>("id"), nullptr)) {
             xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNode*>(id));
-            std::string out = value ? reinterpret_cast<const char*>(value) : "";
+            const char* begin = value ? reinterpret_cast<const char*>(value) : "";
+            // The id as the library records it for the host.
+            std::string out = Attribute{"id", begin, begin + std::strlen(begin)}.verbatimText();
             xmlFree(value);
             return out;
         }
