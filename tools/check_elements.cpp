@@ -39,10 +39,13 @@ namespace {
 // An element's copy mended this often and still rejected is given up on;
 // each mending fixes every problem of one kind, and there are five kinds.
 constexpr int kMaxRepairsPerElement = 8;
-// Rounds for one element's copy: each repairs at least one thing, and a copy
-// has one thing per attribute, child and text at most; this bounds a schema
-// whose example values do not fit its own patterns.
-constexpr int kMaxRoundsPerElement = 1000;
+// Rounds for one element's copy. Each mends at least one thing: all of the
+// attributes at once, each misplaced child of a name the element takes (a
+// second "matrix", say) in a round of its own. Each round validates the whole
+// copy, so an element with very many such children would cost rounds times
+// children; past this many the rest of its level is left unjudged, and said
+// to be.
+constexpr int kMaxRoundsPerElement = 100;
 // Angles are radians: a magnitude above one full turn is most likely degrees.
 constexpr double kFullTurn = 6.283185307179586;
 // The PNG signature and the offset of the header chunk's type and sizes.
@@ -112,11 +115,15 @@ public:
         buildCopy(*rule);
         xmlRelaxNG* schema = language_.probe.level(model_.elementPattern(nameOf(original_)));
         if (schema != nullptr) {
-            for (int round = 0; round < kMaxRoundsPerElement && !givenUp_; ++round) {
+            int round = 0;
+            for (; round < kMaxRoundsPerElement && !givenUp_; ++round) {
                 std::vector<Message> errors;
                 if (validate(schema, doc_.get(), &errors) == 0 && errors.empty()) break;
                 if (!handleRound(errors)) break;
             }
+            if (round == kMaxRoundsPerElement)
+                report(root_, "element '" + nameOf(original_) + "': more than " + std::to_string(kMaxRoundsPerElement) +
+                                  " problems of its own; the rest of them are not told apart");
         }
         if (language_.library) libraryChecks(*rule);
         std::stable_sort(problems_.begin(), problems_.end(), [](const SlottedProblem& a, const SlottedProblem& b) {
@@ -211,6 +218,13 @@ private:
     // One validation may reject several children; each is dealt with in this
     // round.
     bool handleRound(const std::vector<Message>& errors) {
+        // "Extra element origin in interleave" names no node; the message
+        // after it names the extra child.
+        if (has(errors, XML_RELAXNG_ERR_INTEREXTRA))
+            for (const Message& m : errors) {
+                xmlNode* node = elementOf(m.node);
+                if (node && node->doc == doc_.get() && node->parent == root_) return misplaced(originalOf(node), node);
+            }
         std::vector<xmlNode*> nodes;
         for (const Message& m : errors) {
             xmlNode* node = subjectOf(m);
@@ -289,11 +303,12 @@ private:
         const xmlNode* element = about && about->type == XML_ELEMENT_NODE ? about : original_;
         const int slot = about == original_ || about == nullptr ? -1 : slotOf(about);
         p.line = line > 0 ? line : placeOf(element).line;
-        if (!reported_.insert({p.line, p.message}).second) return;
+        p.path = pathOf(element);
+        // A later round may find the same problem again.
+        if (!reported_.insert({p.path, p.message}).second) return;
         int order = 0;
         for (const xmlAttr* a = original_->properties; a; a = a->next, ++order)
             if (slot < 0 && !p.attribute.empty() && text(a->name) == p.attribute) break;
-        p.path = pathOf(element);
         p.id = nearestId(element);
         if (p.element.empty()) p.element = nameOf(element);
         problems_.push_back({slot, order, std::move(p)});
@@ -351,10 +366,11 @@ private:
         return true;
     }
 
-    void misplacedMessage(const xmlNode* child, const std::string& message) {
+    // `skips` tells that the library takes no element of that name there.
+    void misplacedMessage(const xmlNode* child, const std::string& message, bool skips = true) {
         skipped_.insert(child);
         Problem p;
-        p.message = message + consequence("the library skips it with everything inside it");
+        p.message = message + (skips ? consequence("the library skips it with everything inside it") : "");
         reportAt(child, 0, std::move(p));
     }
 
@@ -367,8 +383,11 @@ private:
             const std::string best = closest(name, model_.elementNames());
             misplacedMessage(child, "unknown element '" + name + "'" + (best.empty() ? "" : " (did you mean '" + best + "'?)"));
         } else if (parentRule && hasName(parentRule->allowedChildren, name)) {
+            // The library may well take an element of a name that belongs
+            // there (a second matrix component is read again), so nothing is
+            // said of what it does.
             misplacedMessage(child, "element '" + name + "' is out of place inside '" + parentName +
-                                        "' (wrong order, or once too often)");
+                                        "' (wrong order, or once too often)", false);
         } else {
             std::string allowed;
             if (parentRule)
@@ -600,7 +619,7 @@ private:
     xmlNode* root_ = nullptr;
     std::unordered_map<const xmlNode*, int> slots_;
     std::vector<SlottedProblem> problems_;
-    std::set<std::pair<long, std::string>> reported_;
+    std::set<std::pair<std::string, std::string>> reported_;
     std::set<const xmlNode*> synthetic_;
     std::set<const xmlNode*> skipped_;
     std::set<std::string> badAttributes_;

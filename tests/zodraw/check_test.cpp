@@ -266,6 +266,10 @@ TEST(Check, TellsWhatTheLibraryDoes) {
         {"Base64 that is not a PNG",
          inGraphics("<image position='0,0,0' srcWidth='3' srcHeight='2' uDir='1,0,0' vDir='0,1,0'>AAAA</image>"), 3,
          "its text is not a PNG file; the library draws an opaque black image of 3 x 2 pixels", 1},
+        {"matrix component twice",
+         inGraphics("<transform><matrix><origin>0,0,0</origin><xAxis>1,0,0</xAxis><yAxis>0,1,0</yAxis><zAxis>0,0,1</zAxis>\n"
+                    "<origin>1,1,1</origin></matrix></transform>"),
+         4, "element 'origin' is out of place inside 'matrix' (wrong order, or once too often)$", 1},
         {"rotateTransform without type", inGraphics("<rotateTransform angle='1'><graphics/></rotateTransform>"), 3,
          "element 'rotateTransform': missing attribute 'type' (one of World, Screen, ZAxis)", 1},
         {"positionTransform without offset", inGraphics("<positionTransform type='World'><graphics/></positionTransform>"), 3,
@@ -298,7 +302,13 @@ TEST(Check, TellsWhatTheLibraryDoes) {
         ASSERT_FALSE(got.empty()) << c.name;
         const std::string prefix = path + ":" + std::to_string(c.line) + ": ";
         EXPECT_EQ(got[0].rfind(prefix, 0), 0u) << c.name << ": " << got[0];
-        EXPECT_NE(got[0].find(c.fragment), std::string::npos) << c.name << ": " << got[0];
+        // A fragment ending in '$' ends the message.
+        std::string fragment = c.fragment;
+        const bool atEnd = fragment.back() == '$';
+        if (atEnd) fragment.pop_back();
+        const std::size_t at = got[0].find(fragment);
+        EXPECT_NE(at, std::string::npos) << c.name << ": " << got[0];
+        if (atEnd && at != std::string::npos) EXPECT_EQ(at + fragment.size(), got[0].size()) << c.name << ": " << got[0];
         for (const std::string& l : got) {
             for (const char* raw : {"failed to", "XML_PARSE_HUGE", "Element ", "Expecting", "Did not expect"})
                 EXPECT_EQ(l.find(raw), std::string::npos) << c.name << ": validator's words in " << l;
