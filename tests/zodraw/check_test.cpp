@@ -308,7 +308,9 @@ TEST(Check, TellsWhatTheLibraryDoes) {
         if (atEnd) fragment.pop_back();
         const std::size_t at = got[0].find(fragment);
         EXPECT_NE(at, std::string::npos) << c.name << ": " << got[0];
-        if (atEnd && at != std::string::npos) EXPECT_EQ(at + fragment.size(), got[0].size()) << c.name << ": " << got[0];
+        if (atEnd && at != std::string::npos) {
+            EXPECT_EQ(at + fragment.size(), got[0].size()) << c.name << ": " << got[0];
+        }
         for (const std::string& l : got) {
             for (const char* raw : {"failed to", "XML_PARSE_HUGE", "Element ", "Expecting", "Did not expect"})
                 EXPECT_EQ(l.find(raw), std::string::npos) << c.name << ": validator's words in " << l;
