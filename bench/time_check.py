@@ -47,7 +47,9 @@ def main(argv):
     large = os.path.join(directory, "faulty-50mb.xml")
     rows = []
 
-    small_seconds, _, _, _ = measure([zodraw, "check", small])
+    # The small document's best of three runs: one run is too short to ride
+    # out the other work of a shared machine.
+    small_seconds = min(measure([zodraw, "check", small])[0] for _ in range(3))
     seconds, peak_kb, problems, status = measure([zodraw, "check", large])
     if status != 1:
         sys.exit("zodraw check ended with status %d, not 1" % status)
