@@ -48,7 +48,8 @@ constexpr int kMaxRepairsPerElement = 8;
 constexpr int kMaxRoundsPerElement = 100;
 // Angles are radians: a magnitude above one full turn is most likely degrees.
 constexpr double kFullTurn = 6.283185307179586;
-// The PNG signature and the offset of the header chunk's type and sizes.
+// The PNG signature, and the bytes up to the end of the header chunk's width
+// and height.
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr std::size_t kPngHeaderEnd = 24;
 
