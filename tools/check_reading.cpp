@@ -266,6 +266,7 @@ Reading readAsLibrary(const std::string& bytes) {
     b.parser->myDoc = nullptr;
     // A fatal error stops the callbacks, and the drawing with them.
     const bool stopped = b.parser->disableSAX != 0;
+    if (stopped && !b.haveError) b.errorLine = parserLine(b);
     xmlFreeParserCtxt(b.parser);
     b.parser = nullptr;
 
@@ -279,6 +280,11 @@ Reading readAsLibrary(const std::string& bytes) {
     if (stopped) {
         reading.stopped = true;
         reading.stop = stopProblem(b);
+        if (reading.doc == nullptr && blank(reinterpret_cast<const xmlChar*>(bytes.data()), static_cast<int>(length))) {
+            reading.stop = Problem{};
+            reading.stop.line = 1;
+            reading.stop.message = "the document is empty; the library draws nothing";
+        }
         reading.stopAt = b.current;
     }
     return reading;

@@ -171,7 +171,8 @@ TEST(Check, DocumentLevelProblems) {
     const Case cases[] = {
         {"not well-formed", "<drawable>\n<graphics>\n<line start='0,0,0' end='1,0,0'>\n</graphics>\n</drawable>\n", 4,
          "not well-formed XML"},
-        {"empty", "", 1, "empty"},
+        {"empty", "", 1, "the document is empty; the library draws nothing"},
+        {"only white space", "  \n\n", 1, "the document is empty; the library draws nothing"},
         {"another document element", "<!-- x -->\n<graphics/>\n", 2, "the document element is 'graphics', not 'drawable'"},
         {"namespace", "<drawable xmlns='urn:example'>\n<graphics/>\n</drawable>\n", 1, "namespace 'urn:example'"},
         {"attribute of drawable", "<drawable id='x'/>", 1, "unknown attribute 'id' ('drawable' takes cursor)"},
