@@ -15,7 +15,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
 # Only `make bench` needs these: the codecs the benchmarks compare against
 # (each is left out of the benchmark build when its package is missing).
-BENCH_PACKAGES := python3 libglib2.0-dev libspng-dev libssl-dev libmodpbase64-dev
+BENCH_PACKAGES := python3 libglib2.0-dev libspng-dev libssl-dev libmodpbase64-dev libxml2-utils
 BENCH_BUILD ?= build-bench
 BENCH_INPUTS = $(BENCH_BUILD)/bench-inputs
 BENCH_PROGRAMS := bench_pass bench_values bench_base64 bench_png bench_memory
@@ -58,7 +58,7 @@ $(BENCH_INPUTS)/.done: bench/make_inputs.py
 
 bench: bench-deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DZODRAW_BUILD_BENCH=ON
-	cmake --build $(BENCH_BUILD) -j$(JOBS) --target $(BENCH_PROGRAMS)
+	cmake --build $(BENCH_BUILD) -j$(JOBS) --target $(BENCH_PROGRAMS) zodraw
 	@$(MAKE) --no-print-directory $(BENCH_INPUTS)/.done
 	@rm -f $(BENCH_BUILD)/figures.md
 	@for b in $(BENCH_PROGRAMS); do \
@@ -68,6 +68,8 @@ bench: bench-deps
 	    --benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
 	    || exit 1; \
 	done
+	@echo "== zodraw check"; \
+	python3 bench/time_check.py $(BENCH_BUILD)/tools/zodraw $(BENCH_INPUTS) --figures=$(BENCH_BUILD)/figures.md
 	@echo; echo "== Figures ($$(date -u +%Y-%m-%d), $$(lscpu | sed -n 's/^Model name: *//p'), $$(nproc) cores)"; \
 	echo "| figure | measured | target | |"; echo "|---|---|---|---|"; cat $(BENCH_BUILD)/figures.md
 
@@ -81,7 +83,10 @@ bench-smoke:
 	  out=$$($(BUILD)/bench/$$b --smoke --inputs=$(BUILD)/bench-smoke-inputs 2>&1) || \
 	    { echo "$$out"; echo "$$b failed"; exit 1; }; \
 	  echo "$$b ran once"; \
-	done
+	done; \
+	[ ! -x $(BUILD)/tools/zodraw ] || python3 bench/time_check.py $(BUILD)/tools/zodraw $(BUILD)/bench-smoke-inputs --smoke \
+	  >/dev/null || { echo "time_check.py failed"; exit 1; }; \
+	echo "time_check.py ran once"
 
 clean:
 	rm -rf $(BUILD)

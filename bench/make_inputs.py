@@ -7,6 +7,10 @@ vertices, circles, and nested "transform", "positionTransform" and
 "rotateTransform" elements holding further "graphics". Variants for the
 memory benchmark: deep-10mb.xml nests "graphics" close to the parser's depth
 limit again and again; small-10mb.xml is nothing but tiny "line" elements.
+faulty-5mb.xml and faulty-50mb.xml are geometry documents with a fault in
+about one element of ten (a point of two numbers, a short colour, a missing
+attribute, an unknown element, a word for a number): about 100,000 problems
+in the larger for `zodraw check` to report.
 images.xml is mostly inline PNG files as Base64 text; images.pngs holds the
 same PNG files, each preceded by its length (4 bytes, little-endian), for
 the benchmark that reads them with libpng directly.
@@ -18,6 +22,7 @@ the benchmark that reads them with libpng directly.
 
 import os
 import random
+import re
 import struct
 import sys
 import zlib
@@ -169,6 +174,32 @@ def small_elements_document(size, seed):
     return out.text()
 
 
+# One element of this many, on average, gets a fault in the faulty document.
+FAULT_EVERY = 10
+
+
+def fault(rng, line):
+    """The line (one element) with one fault of a kind that suits it, or as
+    it is when no fault suits it."""
+    if "<vertex>" in line:
+        return re.sub(r"<vertex>([^,]*),([^,]*),[^<]*</vertex>", r"<vertex>\1,\2</vertex>", line)
+    if "<line " in line:
+        if rng.random() < 0.5:
+            return re.sub(r' end="[^"]*"', "", line)
+        return line.replace("<line ", "<lien ")
+    if "<circle " in line:
+        return re.sub(r'radius="[^"]*"', 'radius="big"', line)
+    if "<graphics" in line and "color=" in line:
+        return re.sub(r'color="#(.)(.)(.)[^"]*"', r'color="#\1\2\3"', line)
+    return line
+
+
+def faulty_document(size, seed):
+    rng = random.Random(seed)
+    lines = geometry_document(size, seed).split("\n")
+    return "\n".join(fault(rng, line) if rng.randrange(FAULT_EVERY) == 0 else line for line in lines)
+
+
 # --- PNG files, written by hand with zlib ----------------------------------
 
 def png_chunk(kind, data):
@@ -266,6 +297,8 @@ def main(argv):
 
     for name, full in (("geometry-1mb", 1 * MB), ("geometry-10mb", 10 * MB), ("geometry-100mb", 100 * MB)):
         write(os.path.join(directory, name + ".xml"), geometry_document(size(full), SEED))
+    for name, full in (("faulty-5mb", 5 * MB), ("faulty-50mb", 50 * MB)):
+        write(os.path.join(directory, name + ".xml"), faulty_document(size(full), SEED + 4))
     write(os.path.join(directory, "deep-10mb.xml"), deep_document(size(10 * MB), SEED + 1))
     write(os.path.join(directory, "small-10mb.xml"), small_elements_document(size(10 * MB), SEED + 2))
 

@@ -1,5 +1,6 @@
-// zodraw check: the RELAX NG schema through libxml2's validator, one line
-// per problem as FILE:LINE: message.
+// zodraw check: the document read as the library reads it, judged against
+// the RELAX NG schema through libxml2's validator, one line per problem as
+// FILE:LINE: PATH (id 'ID'): message, or one JSON object per problem.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -111,7 +112,7 @@ TEST(Check, FaultyDocumentsReportEachProblemOnItsLine) {
          {{3, "attribute 'srcWidth': '0' is not a pixel count"}}},
         {"keyword", "<positionTransform type='world' offset='0,0,0'/>", {{3, "'world' is not one of World, Viewport"}}},
         {"line-type name", "<graphics linetype='dashed'/>", {{3, "'dashed' is not a line-type name"}}},
-        {"boolean", "<graphics filled='True'/>", {{3, "'True' is not true or false; did you mean 'true'?"}}},
+        {"boolean", "<graphics filled='True'/>", {{3, "'True' is not true or false; the library reads it as false; did you mean 'true'?"}}},
         {"vertex text", "<polyline><vertices>\n<vertex>0,0,0</vertex>\n<vertex>1,2</vertex>\n</vertices></polyline>",
          {{5, "element 'vertex': '1,2' is not a point"}}},
         {"too few vertices", "<polyline><vertices><vertex>0,0,0</vertex></vertices></polyline>",
@@ -170,7 +171,8 @@ TEST(Check, DocumentLevelProblems) {
     const Case cases[] = {
         {"not well-formed", "<drawable>\n<graphics>\n<line start='0,0,0' end='1,0,0'>\n</graphics>\n</drawable>\n", 4,
          "not well-formed XML"},
-        {"empty", "", 1, "empty"},
+        {"empty", "", 1, "the document is empty; the library draws nothing"},
+        {"only white space", "  \n\n", 1, "the document is empty; the library draws nothing"},
         {"another document element", "<!-- x -->\n<graphics/>\n", 2, "the document element is 'graphics', not 'drawable'"},
         {"namespace", "<drawable xmlns='urn:example'>\n<graphics/>\n</drawable>\n", 1, "namespace 'urn:example'"},
         {"attribute of drawable", "<drawable id='x'/>", 1, "unknown attribute 'id' ('drawable' takes cursor)"},
@@ -183,4 +185,239 @@ TEST(Check, DocumentLevelProblems) {
         EXPECT_EQ(got[0].rfind("<stdin>:" + std::to_string(c.line) + ": ", 0), 0u) << c.name << ": " << got[0];
         EXPECT_NE(got[0].find(c.fragment), std::string::npos) << c.name << ": " << got[0];
     }
+}
+
+namespace {
+
+// A UTF-8 text as UTF-16 or UTF-32 (little-endian, with a byte-order mark),
+// for ASCII text only.
+std::string wide(const std::string& ascii, int unitBytes) {
+    std::string out = unitBytes == 2 ? std::string("\xFF\xFE", 2) : std::string("\xFF\xFE\0\0", 4);
+    for (char c : ascii) {
+        out += c;
+        out.append(static_cast<std::size_t>(unitBytes - 1), '\0');
+    }
+    return out;
+}
+
+std::string nested(int levels) {
+    std::string text = "<drawable>\n";
+    for (int i = 0; i < levels; ++i) text += "<graphics>";
+    for (int i = 0; i < levels; ++i) text += "</graphics>";
+    return text + "\n</drawable>\n";
+}
+
+}  // namespace
+
+// What the library itself does with a document: where its reading stops,
+// what it reads from a rejected value, what it draws for bad image data.
+// No message may pass on the validator's or parser's own wording, and none
+// may stand at line 0.
+TEST(Check, TellsWhatTheLibraryDoes) {
+    struct Case {
+        const char* name;
+        std::string document;
+        int line;
+        const char* fragment;
+        int status;
+    };
+    const std::string line = "<line start='0,0,0' end='1,1,0'/>";
+    const std::string clean = "<drawable>\n<graphics>\n" + line + "\n</graphics>\n</drawable>\n";
+    auto inGraphics = [](const std::string& body) { return "<drawable>\n<graphics>\n" + body + "\n</graphics>\n</drawable>\n"; };
+    const std::string png = pngText(3, 2);
+    const std::vector<Case> cases = {
+        {"declared entity",
+         "<?xml version='1.0'?>\n<!DOCTYPE drawable [ <!ENTITY red '#FF0000'> ]>\n<drawable>\n<graphics color='&red;'>\n" + line +
+             "\n</graphics>\n</drawable>\n",
+         4, "the entity reference '&red;' ends the drawing here", 1},
+        {"UTF-16", wide(clean, 2), 1, "the file is in UTF-16 (little-endian); the library reads the text only up to its "
+                                      "first zero byte and draws nothing; save it as UTF-8", 1},
+        {"UTF-32", wide(clean, 4), 1, "UTF-32 (little-endian)", 1},
+        {"stray zero byte", "<drawable>\n<graphics>\n" + line + "\n" + std::string(1, '\0') + line + "\n</graphics>\n</drawable>\n", 4,
+         "a zero byte at offset 56: the library reads the text only up to it and draws only what comes before", 1},
+        {"zero bytes after the document", clean + std::string(3, '\0'), 0, nullptr, 0},
+        {"nesting past the parser's depth", nested(300), 2,
+         "elements nest more than 256 levels deep here; the library's parser stops at that depth, and the drawing ends here", 1},
+        {"nesting just within it", nested(250), 0, nullptr, 0},
+        {"number out of range", inGraphics("<circle center='0,0,0' radius='1e400'/>"), 3,
+         "warning: element 'circle': attribute 'radius': '1e400' is beyond what a 64-bit number holds; the library reads it as "
+         "infinity", 1},
+        {"point out of range", inGraphics("<line start='0,-1e999,0' end='1,1,0'/>"), 3, "the library reads it as 0,-infinity,0", 1},
+        {"vertex out of range", inGraphics("<polyline><vertices><vertex>0,0,0</vertex>\n<vertex>1e400,0,0</vertex></vertices></polyline>"),
+         4, "element 'vertex': '1e400,0,0' is beyond what a 64-bit number holds; the library reads it as infinity,0,0", 1},
+        {"nan", inGraphics("<line start='nan,0,0' end='1,1,0'/>"), 3, "is not a point: three numbers separated by commas, such as "
+                                                                     "1.5,-2,0; the library reads it as NaN,0,0", 1},
+        {"inf", inGraphics("<rotateTransform type='ZAxis' angle='inf'/>"), 3, "'inf' is not a number, such as 2.5 or -1e3; the "
+                                                                            "library reads it as infinity", 1},
+        {"short colour", inGraphics("<graphics color='#f00'/>"), 3, "'#f00' is not a colour: # or 0x and six hexadecimal digits, "
+                                                                   "such as #FF8000; the library reads it as #000F00", 1},
+        {"hexadecimal in a point", inGraphics("<line start='0x10,0,0' end='1,1,0'/>"), 3, "the library reads it as 16,0,0", 1},
+        {"fraction as line weight", inGraphics("<graphics lineweight='25.7'/>"), 3, "the library reads it as 25", 1},
+        {"point with a tail", inGraphics("<line start='1,2,3x' end='1,1,0'/>"), 3, "the library reads it as 1,2,3", 1},
+        {"line-type name in lower case", inGraphics("<graphics linetype='dotted'/>"), 3,
+         "the library reads it as LineTypeSolid; did you mean 'Dotted'?", 1},
+        {"unreadable point", inGraphics("<line start='a,b,c' end='1,1,0'/>"), 3, "the library cannot read it", 1},
+        {"angle in degrees", inGraphics("<rotateTransform type='ZAxis' angle='90'/>"), 3,
+         "warning: element 'rotateTransform': attribute 'angle': '90' is more than a full turn; angles are in radians, and the "
+         "library turns by 90 radians", 1},
+        {"angle of one turn", inGraphics("<rotateTransform type='ZAxis' angle='-6.28'/>"), 0, nullptr, 0},
+        {"text that is not Base64",
+         inGraphics("<image position='0,0,0' srcWidth='3' srcHeight='2' uDir='1,0,0' vDir='0,1,0'>not Base64!</image>"), 3,
+         "element 'image': 'not Base64!' is not Base64 text; the library draws an opaque black image of 3 x 2 pixels", 1},
+        {"Base64 that is not a PNG",
+         inGraphics("<image position='0,0,0' srcWidth='3' srcHeight='2' uDir='1,0,0' vDir='0,1,0'>AAAA</image>"), 3,
+         "its text is not a PNG file; the library draws an opaque black image of 3 x 2 pixels", 1},
+        {"matrix component twice",
+         inGraphics("<transform><matrix><origin>0,0,0</origin><xAxis>1,0,0</xAxis><yAxis>0,1,0</yAxis><zAxis>0,0,1</zAxis>\n"
+                    "<origin>1,1,1</origin></matrix></transform>"),
+         4, "element 'origin' is out of place inside 'matrix' (wrong order, or once too often)$", 1},
+        {"rotateTransform without type", inGraphics("<rotateTransform angle='1'><graphics/></rotateTransform>"), 3,
+         "element 'rotateTransform': missing attribute 'type' (one of World, Screen, ZAxis)", 1},
+        {"positionTransform without offset", inGraphics("<positionTransform type='World'><graphics/></positionTransform>"), 3,
+         "element 'positionTransform': missing attribute 'offset'", 1},
+        {"positionTransform without type", inGraphics("<positionTransform offset='0,0,0'><graphics/></positionTransform>"), 3,
+         "element 'positionTransform': missing attribute 'type'", 1},
+        {"scaleTransform without extents", inGraphics("<scaleTransform type='World'><graphics/></scaleTransform>"), 3,
+         "element 'scaleTransform': missing attribute 'extents'", 1},
+        {"scaleTransform without type", inGraphics("<scaleTransform extents='1,1,1'/>"), 3,
+         "element 'scaleTransform': missing attribute 'type'", 1},
+        {"rotateTransform of a wrong type", inGraphics("<rotateTransform type='Viewport'><graphics/></rotateTransform>"), 3,
+         "element 'rotateTransform': attribute 'type': 'Viewport' is not one of World, Screen, ZAxis", 1},
+        {"positionTransform of a wrong type", inGraphics("<positionTransform type='ViewportLocalOrigin' offset='0,0,0'>\n<graphics/>"
+                                                         "</positionTransform>"),
+         3, "attribute 'type': 'ViewportLocalOrigin' is not one of World, Viewport, Screen, ScreenLocalOrigin, "
+            "WorldWithScreenOffset", 1},
+        {"scaleTransform of a wrong type", inGraphics("<scaleTransform type='WorldWithScreenOffset' extents='1,1,1'><graphics/>"
+                                                      "</scaleTransform>"),
+         3, "'WorldWithScreenOffset' is not one of World, Viewport, Screen, ViewportLocalOrigin, ScreenLocalOrigin", 1},
+    };
+    for (const Case& c : cases) {
+        const std::string path = writeScratch(".xml", c.document);
+        const zotool::ToolResult result = runZodraw({"check", path});
+        EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.out << result.err;
+        const std::vector<std::string> got = lines(result.out);
+        if (c.fragment == nullptr) {
+            EXPECT_EQ(result.out, "") << c.name;
+            continue;
+        }
+        ASSERT_FALSE(got.empty()) << c.name;
+        const std::string prefix = path + ":" + std::to_string(c.line) + ": ";
+        EXPECT_EQ(got[0].rfind(prefix, 0), 0u) << c.name << ": " << got[0];
+        // A fragment ending in '$' ends the message.
+        std::string fragment = c.fragment;
+        const bool atEnd = fragment.back() == '$';
+        if (atEnd) fragment.pop_back();
+        const std::size_t at = got[0].find(fragment);
+        EXPECT_NE(at, std::string::npos) << c.name << ": " << got[0];
+        if (atEnd && at != std::string::npos) {
+            EXPECT_EQ(at + fragment.size(), got[0].size()) << c.name << ": " << got[0];
+        }
+        for (const std::string& l : got) {
+            for (const char* raw : {"failed to", "XML_PARSE_HUGE", "Element ", "Expecting", "Did not expect"})
+                EXPECT_EQ(l.find(raw), std::string::npos) << c.name << ": validator's words in " << l;
+            EXPECT_EQ(l.find(path + ":0:"), std::string::npos) << c.name << ": " << l;
+        }
+    }
+}
+
+// A whole document on one line, as host-side code writes it: each message
+// says which element it means, and they come in document order.
+TEST(Check, OneLineDocumentPathsAndOrder) {
+    const std::string document =
+        "<drawable><graphics id='a'><line start='0,0' end='1,1,0'/><graphics color='red'>"
+        "<polyline><vertices><vertex>0,0,0</vertex><vertex>1,2</vertex></vertices></polyline></graphics>"
+        "<circle center='0,0,0'/></graphics><graphics><graphics id='b'/><graphics><lien/></graphics>"
+        "<line start='0,0,0' end='x'/></graphics></drawable>";
+    const zotool::ToolResult result = runZodraw({"check", "-"}, document);
+    EXPECT_EQ(result.status, 1);
+    const std::vector<std::string> expected = {
+        "<stdin>:1: /drawable/graphics[1]/line[1] (id 'a'): element 'line': attribute 'start': '0,0' is not a point",
+        "<stdin>:1: /drawable/graphics[1]/graphics[1] (id 'a'): element 'graphics': attribute 'color': 'red' is not a colour",
+        "<stdin>:1: /drawable/graphics[1]/graphics[1]/polyline[1]/vertices[1]/vertex[2] (id 'a'): element 'vertex': '1,2'",
+        "<stdin>:1: /drawable/graphics[1]/circle[1] (id 'a'): element 'circle': missing attribute 'radius'",
+        "<stdin>:1: /drawable/graphics[2]/graphics[2]/lien[1]: unknown element 'lien'",
+        "<stdin>:1: /drawable/graphics[2]/line[1]: element 'line': attribute 'end': 'x' is not a point",
+    };
+    const std::vector<std::string> got = lines(result.out);
+    ASSERT_EQ(got.size(), expected.size()) << result.out;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].rfind(expected[i], 0), 0u) << got[i];
+}
+
+TEST(Check, JsonOutput) {
+    const std::string document = "<drawable>\n<graphics id='say \"hi\"'>\n<graphics color='#f00'/>\n</graphics>\n</drawable>\n";
+    const zotool::ToolResult result = runZodraw({"check", "--format", "json", "-"}, document);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out,
+              "{\"file\":\"<stdin>\",\"line\":3,\"path\":\"/drawable/graphics[1]/graphics[1]\",\"id\":\"say \\\"hi\\\"\","
+              "\"element\":\"graphics\",\"attribute\":\"color\",\"value\":\"#f00\",\"reads\":\"#000F00\",\"severity\":\"error\","
+              "\"message\":\"element 'graphics': attribute 'color': '#f00' is not a colour: # or 0x and six hexadecimal digits, "
+              "such as #FF8000; the library reads it as #000F00\"}\n");
+    // A problem of the reading has no element, attribute or value.
+    const zotool::ToolResult stop = runZodraw({"check", "--format=json", "-"}, "<drawable>\n<graphics>\n</drawable>\n");
+    EXPECT_EQ(stop.status, 1);
+    EXPECT_EQ(stop.out.rfind("{\"file\":\"<stdin>\",\"line\":3,\"path\":\"/drawable/graphics[1]\",\"id\":null,\"element\":null,"
+                             "\"attribute\":null,\"value\":null,\"reads\":null,\"severity\":\"error\",\"message\":\"not well-formed XML",
+                             0),
+              0u)
+        << stop.out;
+}
+
+TEST(Check, SeveralFilesAndMaxProblems) {
+    const std::string clean = writeScratch(".xml", cleanDocument());
+    const std::string faulty =
+        writeScratch(".xml", "<drawable>\n<graphics color='red'/>\n<graphics lineweight='x'/>\n<graphics filled='1'/>\n</drawable>\n");
+    zotool::ToolResult result = runZodraw({"check", clean, faulty, clean});
+    EXPECT_EQ(result.status, 1);
+    std::vector<std::string> got = lines(result.out);
+    ASSERT_EQ(got.size(), 3u) << result.out;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i].rfind(faulty + ":" + std::to_string(i + 2) + ": ", 0), 0u) << got[i];
+
+    result = runZodraw({"check", clean, clean});
+    EXPECT_EQ(result.status, 0) << result.out;
+
+    // A file that cannot be read is an error of its own; the others are still checked.
+    result = runZodraw({"check", clean, ZODRAW_SOURCE_DIR "/no-such-file.xml", faulty});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("no-such-file.xml"), std::string::npos) << result.err;
+    EXPECT_EQ(lines(result.out).size(), 3u) << result.out;
+
+    // --max-problems counts across files and stops there.
+    result = runZodraw({"check", "--max-problems", "4", faulty, faulty});
+    EXPECT_EQ(result.status, 1);
+    got = lines(result.out);
+    ASSERT_EQ(got.size(), 4u) << result.out;
+    EXPECT_EQ(got[3].rfind(faulty + ":2: ", 0), 0u) << got[3];
+    EXPECT_NE(result.err.find("stopped after 4 problems"), std::string::npos) << result.err;
+
+    for (const char* bad : {"0", "x", "-1"})
+        EXPECT_EQ(runZodraw({"check", "--max-problems", bad, clean}).status, 2) << bad;
+    EXPECT_EQ(runZodraw({"check", "--format", "xml", clean}).status, 2);
+}
+
+// Against another schema, messages say what that schema rejects and nothing
+// of what the library would do.
+TEST(Check, AnotherSchemaMakesNoClaimsForTheLibrary) {
+    const std::string schema = writeScratch(
+        ".rng",
+        "<grammar xmlns='http://relaxng.org/ns/structure/1.0'>\n"
+        "  <start><element name='drawable'><zeroOrMore><element name='graphics'>\n"
+        "    <optional><attribute name='color'><choice><value>red</value><value>blue</value></choice></attribute></optional>\n"
+        "    <zeroOrMore><element name='line'><attribute name='start'><text/></attribute><empty/></element></zeroOrMore>\n"
+        "  </element></zeroOrMore></element></start>\n"
+        "</grammar>\n");
+    const std::string document = writeScratch(
+        ".xml", "<drawable>\n<graphics color='#f00'>\n<line start='x' end='1,1,0'/>\n<circle/>\n</graphics>\n</drawable>\n");
+    const zotool::ToolResult result = runZodraw({"check", "--schema", schema, document});
+    EXPECT_EQ(result.status, 1);
+    const std::vector<std::string> got = lines(result.out);
+    ASSERT_EQ(got.size(), 3u) << result.out;
+    EXPECT_NE(got[0].find("attribute 'color': '#f00' is not one of red, blue"), std::string::npos) << got[0];
+    EXPECT_NE(got[1].find("unknown attribute 'end' ('line' takes start)"), std::string::npos) << got[1];
+    EXPECT_NE(got[2].find("unknown element 'circle'"), std::string::npos) << got[2];
+    EXPECT_EQ(result.out.find("library"), std::string::npos) << result.out;
+
+    // A value the schema accepts is the schema's business alone.
+    const std::string clean = writeScratch(".xml", "<drawable><graphics color='red'><line start='1e400'/></graphics></drawable>");
+    EXPECT_EQ(runZodraw({"check", "--schema", schema, clean}).status, 0);
 }
