@@ -17,7 +17,7 @@ _zodraw() {
         render) options="-o --output -f --format -b --background $view --help" ;;
         pick) options="--aperture --all $view --help" ;;
         ids) options="--format $view --help" ;;
-        check) options="--schema --help" ;;
+        check) options="--schema --format --max-problems --help" ;;
         encode-image) options="--position --help" ;;
         trace) options="--viewport --3d --entity-traits --help" ;;
         *) return ;;
@@ -29,7 +29,7 @@ _zodraw() {
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
         -f | --format)
-            if [[ $command == ids ]]; then
+            if [[ $command == ids || $command == check ]]; then
                 COMPREPLY=($(compgen -W "text json" -- "$cur"))
             else
                 COMPREPLY=($(compgen -W "png svg pdf" -- "$cur"))

@@ -20,25 +20,17 @@ const char kUsage[] =
     "Commands:\n"
     "  render [-o OUT] [-w W] [-h H] [-b COLOUR] [-f FORMAT] [VIEW OPTIONS] FILE\n"
     "      Draw FILE through the cairo reference host into a PNG, SVG or PDF image.\n"
-    "  pick [-w W] [-h H] [--aperture N] [--all] [VIEW OPTIONS] FILE X Y
-"
-    "      Print the id drawn at pixel (X, Y) of the image that render draws.
-"
-    "  ids [-w W] [-h H] [--format text|json] [VIEW OPTIONS] FILE
-"
-    "      List every id with its marker and its box, in world coordinates and
-"
-    "      in the pixels of the image that render draws.
-"
-    "  check [--schema RNG] [--format text|json] [--max-problems N] FILE...
-"
-    "      Tell what the library will not draw as written in each FILE; one
-"
-    "      line per problem as FILE:LINE: PATH (id 'ID'): message.
-"
+    "  pick [-w W] [-h H] [--aperture N] [--all] [VIEW OPTIONS] FILE X Y\n"
+    "      Print the id drawn at pixel (X, Y) of the image that render draws.\n"
+    "  ids [-w W] [-h H] [--format text|json] [VIEW OPTIONS] FILE\n"
+    "      List every id with its marker and its box, in world coordinates and\n"
+    "      in the pixels of the image that render draws.\n"
+    "  check [--schema RNG] [--format text|json] [--max-problems N] FILE...\n"
+    "      Tell what the library will not draw as written in each FILE; one\n"
+    "      line per problem as FILE:LINE: PATH (id 'ID'): message.\n"
     "  encode-image [--position X,Y,Z] PNG\n"
     "      Print an <image> element holding the PNG file as Base64.\n"
-    "  trace [--viewport] [--3d] [--entity-traits] FILE\n"
+    "  trace [--viewport] [--3d] [--entity-traits] [FILE]\n"
     "      Draw FILE once on a recording host and print every host call, the\n"
     "      cursor type and the marker-to-id table.\n"
     "\n"
