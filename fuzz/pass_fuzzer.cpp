@@ -6,18 +6,20 @@
 //  - no transform is popped that was not pushed;
 //  - the GS markers applied are 0 and 1..n, where 1..n are exactly the
 //    markers that the marker-to-id table holds afterwards;
-//  - the two draws make the same calls, but for the images (a 3D view widens
-//    them to a multiple of 8 pixels, which every image drawn there is);
+//  - the two draws make the same calls, but for the images: the 3D view
+//    widens each to the next multiple of 8 pixels and scales it to its
+//    widened size, and nothing else about it changes;
 //  - a well-formed document leaves no transform pushed and every trait as it
 //    found it.
-// Documents whose images announce more than kPixelBudget pixels in all are
+// Documents whose images may take more than kPixelBudget pixels in all are
 // not drawn (see below).
 #include <libxml/parser.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,17 +27,29 @@
 #include "engine/value_parsers.h"
 #include "fuzz/fuzz_check.h"
 #include "host/recording/recording_host.h"
+#include "image/image_decoder.h"
+#include "support/trace_fields.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-// Image pixels a document may announce in all, for both draws together to
+// Image pixels a document's draws may allocate, for both draws together to
 // stay well within the fuzzer's memory limit and per-input time.
 constexpr std::uint64_t kPixelBudget = std::uint64_t(1) << 24;
+// A 3D view widens an image's rows to a multiple of this many pixels.
+constexpr std::uint64_t kThreeDimensionalRowMultiple = 8;
 
 bool startsWith(const std::string& line, const char* prefix) {
     return line.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Argument `index` of a call line (1 is the first) as the number the trace
+// prints; one that is not a number fails the check.
+double argument(const std::string& line, std::size_t index) {
+    const std::optional<double> value = zotest::traceNumber(line, index);
+    FUZZ_CHECK(value.has_value());
+    return *value;
 }
 
 void checkTransformsBalance(const Lines& lines) {
@@ -53,8 +67,9 @@ void checkMarkers(const Lines& lines, const ZoGiXmlDrawStream& drawable) {
     std::int64_t highest = 0;
     for (const std::string& line : lines) {
         if (!startsWith(line, "applyMarker ")) continue;
-        const std::int64_t marker = std::strtoll(line.c_str() + 12, nullptr, 10);
-        FUZZ_CHECK(marker >= 0 && marker <= entries);
+        const double number = argument(line, 1);
+        FUZZ_CHECK(number >= 0 && number <= double(entries) && number == std::floor(number));
+        const auto marker = static_cast<std::int64_t>(number);
         // Markers are handed out in increasing order.
         if (marker > highest) {
             FUZZ_CHECK(marker == highest + 1);
@@ -64,31 +79,67 @@ void checkMarkers(const Lines& lines, const ZoGiXmlDrawStream& drawable) {
     FUZZ_CHECK(highest == entries);
 }
 
+bool isImageCall(const std::string& line) {
+    return startsWith(line, "drawImage ") || startsWith(line, "pushScaleTransform2d ");
+}
+
 // The calls that do not depend on whether the view is 3D.
 Lines withoutImages(const Lines& lines) {
     Lines kept;
     for (const std::string& line : lines)
-        if (!startsWith(line, "drawImage ") && !startsWith(line, "pushScaleTransform2d ")) kept.push_back(line);
+        if (!isImageCall(line)) kept.push_back(line);
     return kept;
 }
 
-void checkImagesWidened(const Lines& lines) {
-    for (const std::string& line : lines) {
-        if (!startsWith(line, "drawImage ")) continue;
-        FUZZ_CHECK(std::strtol(line.c_str() + 10, nullptr, 10) % 8 == 0);
+Lines imageCalls(const Lines& lines) {
+    Lines kept;
+    for (const std::string& line : lines)
+        if (isImageCall(line)) kept.push_back(line);
+    return kept;
+}
+
+// Each image of the viewport draw is the world draw's, widened: W rounded up
+// to a multiple of 8, the same H, origin, directions and mode; the scale
+// before it is its own (widened) size.
+void checkImagesWidened(const Lines& world, const Lines& viewport) {
+    const Lines plain = imageCalls(world), widened = imageCalls(viewport);
+    FUZZ_CHECK(plain.size() == widened.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const std::vector<std::string_view> a = zotest::traceFields(plain[i]), b = zotest::traceFields(widened[i]);
+        FUZZ_CHECK(a.size() == b.size() && a[0] == b[0]);
+        const bool image = a[0] == "drawImage";
+        // drawImage W H CRC ...; pushScaleTransform2d CODE W H.
+        const std::size_t w = image ? 1 : 2, h = w + 1;
+        const double width = argument(plain[i], w), multiple = double(kThreeDimensionalRowMultiple);
+        FUZZ_CHECK(argument(widened[i], w) == std::ceil(width / multiple) * multiple);
+        FUZZ_CHECK(argument(widened[i], h) == argument(plain[i], h));
+        if (image) {
+            for (std::size_t field = 4; field < a.size(); ++field) FUZZ_CHECK(a[field] == b[field]);
+        } else {
+            FUZZ_CHECK(a[1] == b[1]);
+            FUZZ_CHECK(i + 1 < widened.size() && startsWith(widened[i + 1], "drawImage "));
+            FUZZ_CHECK(argument(widened[i], 2) == argument(widened[i + 1], 1));
+            FUZZ_CHECK(argument(widened[i], 3) == argument(widened[i + 1], 2));
+        }
     }
 }
 
-// What the same parser reports before anything is drawn: whether it reads
-// the document to the end, and how many pixels its images announce.
+// What the same parser, with the pass's callbacks, reports before anything
+// is drawn: whether it reads the document to the end, and how many pixels
+// its images may allocate. An image allocates its pixels (widened, in the 3D
+// view) once it receives text; one without text, or announcing a size
+// beyond the decoder's limits, allocates nothing, so such images are drawn
+// and the fuzzer sees that they stay so.
 struct Survey {
     bool wellFormed = false;
-    std::uint64_t announcedPixels = 0;
+    std::uint64_t pixels = 0;
+
+    int depth = 0;                   // open elements
+    int imageDepth = 0;              // depth of the open "image" element; 0: none
+    std::uint64_t imagePixels = 0;   // what it allocates once text comes
 };
 
-void surveyElement(void* userData, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
-                   int attributeCount, int, const xmlChar** attributes) {
-    if (std::strcmp(reinterpret_cast<const char*>(localName), "image") != 0) return;
+std::uint64_t allocatedPixels(int attributeCount, const xmlChar** attributes) {
     std::int32_t width = 0, height = 0;
     for (int i = 0; i < attributeCount; ++i) {
         const char* name = reinterpret_cast<const char*>(attributes[5 * i]);
@@ -97,7 +148,35 @@ void surveyElement(void* userData, const xmlChar* localName, const xmlChar*, con
         if (std::strcmp(name, "srcWidth") == 0) parseInt(width, value, length);
         if (std::strcmp(name, "srcHeight") == 0) parseInt(height, value, length);
     }
-    if (width > 0 && height > 0) static_cast<Survey*>(userData)->announcedPixels += std::uint64_t(width) * height;
+    if (width <= 0 || height <= 0) return 0;
+    const auto w = std::uint64_t(width), h = std::uint64_t(height);
+    if (w > kMaxImageSide || h > kMaxImageSide || w * h >= kMaxImagePixels) return 0;
+    const std::uint64_t widened = (w + kThreeDimensionalRowMultiple - 1) / kThreeDimensionalRowMultiple *
+                                  kThreeDimensionalRowMultiple;
+    return widened * h;
+}
+
+void surveyStart(void* userData, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
+                 int attributeCount, int, const xmlChar** attributes) {
+    Survey& survey = *static_cast<Survey*>(userData);
+    ++survey.depth;
+    // Anything inside an image is skipped, images included.
+    if (survey.imageDepth != 0 || std::strcmp(reinterpret_cast<const char*>(localName), "image") != 0) return;
+    survey.imageDepth = survey.depth;
+    survey.imagePixels = allocatedPixels(attributeCount, attributes);
+}
+
+void surveyEnd(void* userData, const xmlChar*, const xmlChar*, const xmlChar*) {
+    Survey& survey = *static_cast<Survey*>(userData);
+    if (survey.depth == survey.imageDepth) survey.imageDepth = 0;
+    --survey.depth;
+}
+
+void surveyCharacters(void* userData, const xmlChar*, int) {
+    Survey& survey = *static_cast<Survey*>(userData);
+    if (survey.imageDepth == 0 || survey.depth != survey.imageDepth) return;
+    survey.pixels += survey.imagePixels;
+    survey.imagePixels = 0;  // counted once, however many pieces its text comes in
 }
 
 Survey survey(const std::string& text) {
@@ -106,7 +185,9 @@ Survey survey(const std::string& text) {
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
     sax.initialized = XML_SAX2_MAGIC;
-    sax.startElementNs = surveyElement;
+    sax.startElementNs = surveyStart;
+    sax.endElementNs = surveyEnd;
+    sax.characters = surveyCharacters;
     // The user data is not the parser context, so the parser has no entity
     // table to fall back on, exactly as in the pass.
     result.wellFormed = xmlSAXUserParseMemory(&sax, &result, text.data(), static_cast<int>(text.size())) == 0;
@@ -125,12 +206,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string text(bytes.c_str());
 
-    // An image costs memory and time in proportion to the size it announces,
-    // up to the limit of 2^29 pixels (gigabytes, seconds): such documents are
-    // the hostile-document tests' business; here they would only end the run
-    // at the memory limit or slow the search down.
+    // An image with text costs memory and time in proportion to the size it
+    // announces, up to just under 2^29 pixels (gigabytes, seconds): such
+    // documents are the hostile-document tests' business; here they would
+    // only end the run at the memory limit or slow the search down.
     const Survey surveyed = survey(text);
-    if (surveyed.announcedPixels > kPixelBudget) return 0;
+    if (surveyed.pixels > kPixelBudget) return 0;
 
     ZoGiXmlDrawStream drawable;
     drawable.setXmlString(bytes.c_str());
@@ -149,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DidazOD::setIs3DView(false);
     checkTransformsBalance(viewport.lines());
     checkMarkers(viewport.lines(), drawable);
-    checkImagesWidened(viewport.lines());
+    checkImagesWidened(world.lines(), viewport.lines());
 
     FUZZ_CHECK(withoutImages(world.lines()) == withoutImages(viewport.lines()));
 

@@ -56,8 +56,9 @@ pngfixture::PngImage fourByTwo() {
     return pngfixture::PngImage::rgba(4, 2, pngfixture::noiseSamples(4, 2, PNG_COLOR_TYPE_RGBA, 8));
 }
 
+// Sizes as the trace prints numbers: 1000000 is 1e+06.
 Lines drawSequence(int width, int height, const std::string& crc, const std::string& origin) {
-    const std::string w = std::to_string(width), h = std::to_string(height);
+    const std::string w = zorecord::formatNumber(width), h = zorecord::formatNumber(height);
     return {"pushPositionTransform 0 1 2 3",
             "pushOrientationTransform 1",
             "pushScaleTransform2d 2 " + w + " " + h,
@@ -181,6 +182,35 @@ TEST(ImageElement, ThreeDimensionalViewsWidenRowsToAMultipleOfEight) {
                                                  base64(pngfixture::writePng(exact)), view3d);
         ASSERT_EQ(unchanged.images.size(), 1u);
         EXPECT_EQ(unchanged.images[0], asPixels(pngfixture::expectedBgra(exact))) << width;
+    }
+}
+
+// The widest and the tallest images allowed: a million pixels wide is a
+// multiple of 8 and stays as it is in a 3D view; one pixel wide becomes 8.
+TEST(ImageElement, TheLongestSidesAllowedDrawInEveryView) {
+    constexpr int kSide = 1000000;
+    const auto stripes = [](std::uint32_t width, std::uint32_t height) {
+        pngfixture::PngImage png = pngfixture::PngImage::grey(width, height, {}, 1);
+        png.samples.resize(std::size_t(width) * height);
+        for (std::size_t i = 0; i < png.samples.size(); ++i) png.samples[i] = (i / 64) % 2;
+        return png;
+    };
+    const pngfixture::PngImage wide = stripes(kSide, 1), tall = stripes(1, kSide);
+    const std::vector<std::uint32_t> widePixels = asPixels(pngfixture::expectedBgra(wide));
+    const std::vector<std::uint32_t> tallPixels = asPixels(pngfixture::expectedBgra(tall));
+    std::vector<std::uint32_t> tallWidened(std::size_t(8) * kSide, 0u);
+    for (std::size_t y = 0; y < kSide; ++y) tallWidened[y * 8] = tallPixels[y];
+    const std::string wideText = base64(pngfixture::writePng(wide)), tallText = base64(pngfixture::writePng(tall));
+    const std::string at = "position='1,2,3' uDir='1,0,0' vDir='0,1,0' ";
+
+    for (const bool threeDimensional : {false, true}) {
+        SCOPED_TRACE(threeDimensional ? "3D view" : "2D view");
+        zotest::ThreeDimensionalView view(threeDimensional);
+        EXPECT_EQ(drawImageElement(at + "srcWidth='1000000' srcHeight='1'", wideText).lines,
+                  drawSequence(kSide, 1, crcOf(widePixels), "0 0 0"));
+        EXPECT_EQ(drawImageElement(at + "srcWidth='1' srcHeight='1000000'", tallText).lines,
+                  threeDimensional ? drawSequence(8, kSide, crcOf(tallWidened), "0 0 0")
+                                   : drawSequence(1, kSide, crcOf(tallPixels), "0 0 0"));
     }
 }
 
