@@ -205,10 +205,11 @@ TEST(ImageElement, TheLongestSidesAllowedDrawInEveryView) {
 
     for (const bool threeDimensional : {false, true}) {
         SCOPED_TRACE(threeDimensional ? "3D view" : "2D view");
-        zotest::ThreeDimensionalView view(threeDimensional);
-        EXPECT_EQ(drawImageElement(at + "srcWidth='1000000' srcHeight='1'", wideText).lines,
+        zorecord::RecordingOptions view;
+        view.view3d = threeDimensional;
+        EXPECT_EQ(drawImageElement(at + "srcWidth='1000000' srcHeight='1'", wideText, view).lines,
                   drawSequence(kSide, 1, crcOf(widePixels), "0 0 0"));
-        EXPECT_EQ(drawImageElement(at + "srcWidth='1' srcHeight='1000000'", tallText).lines,
+        EXPECT_EQ(drawImageElement(at + "srcWidth='1' srcHeight='1000000'", tallText, view).lines,
                   threeDimensional ? drawSequence(8, kSide, crcOf(tallWidened), "0 0 0")
                                    : drawSequence(1, kSide, crcOf(tallPixels), "0 0 0"));
     }
