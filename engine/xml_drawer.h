@@ -11,6 +11,7 @@
 
 #include "engine/element_handler.h"
 #include "engine/handler_pool.h"
+#include "engine/line_type_table.h"
 #include "host/zo_ge.h"
 
 class ZoGiXmlDrawStreamImp;
@@ -57,6 +58,8 @@ public:
     std::vector<std::int64_t> markerStack;
     std::vector<HandlerPtr> handlerStack;
     std::int32_t ignoreDepth = 0;
+    // Fetched once per pass; "graphics" elements look their line types up in it.
+    const LineTypeTable& lineTypes;
 
     // Storage for the points of "vertices" elements, lent to one element at
     // a time and given back, emptied, when it ends.
