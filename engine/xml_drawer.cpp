@@ -87,6 +87,9 @@ int XmlDrawer::runWithRoot(HandlerPtr root) {
     xmlSAXHandlerPtr defaultSax = parser_->sax;
     parser_->sax = &saxHandler;
     parser_->userData = this;
+    static const char kVertex[] = "vertex";
+    vertexName = reinterpret_cast<const char*>(
+        xmlDictLookup(parser_->dict, reinterpret_cast<const xmlChar*>(kVertex), sizeof kVertex - 1));
 
     xmlParseDocument(parser_);
 
@@ -100,6 +103,7 @@ int XmlDrawer::runWithRoot(HandlerPtr root) {
     }
     xmlFreeParserCtxt(parser_);
     parser_ = nullptr;
+    vertexName = nullptr;
     return result;
 }
 

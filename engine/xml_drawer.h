@@ -60,6 +60,11 @@ public:
     std::int32_t ignoreDepth = 0;
     // Fetched once per pass; "graphics" elements look their line types up in it.
     const LineTypeTable& lineTypes;
+    // The parser's own copy of the name "vertex", or null: the parser keeps
+    // one copy of every name it reads and hands out that copy each time, so
+    // the most frequent element is recognised by its address alone. Any other
+    // address is still compared byte by byte.
+    const char* vertexName = nullptr;
 
     // Storage for the points of "vertices" elements, lent to one element at
     // a time and given back, emptied, when it ends.
