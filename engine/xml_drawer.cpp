@@ -149,13 +149,23 @@ void XmlDrawer::handleCharacters(const char* bytes, std::int32_t count) {
 }
 
 ZoGiGeometrySink* XmlDrawer::currentGeometry() const {
-    if (drawContext == nullptr) return nullptr;
-    const ZoRxClass* cls = drawContext->isA();
-    if (cls == nullptr) return nullptr;
-    if (cls->isDerivedFrom(ZoGiWorldDraw::desc())) return static_cast<ZoGiWorldDraw*>(drawContext)->geometrySink();
-    if (cls->isDerivedFrom(ZoGiViewportDraw::desc()))
-        return static_cast<ZoGiViewportDraw*>(drawContext)->geometrySink();
-    return nullptr;
+    if (contextKind_ == ContextKind::NotYetKnown) {
+        // The world test comes first, as a context could be both.
+        const ZoRxClass* cls = drawContext != nullptr ? drawContext->isA() : nullptr;
+        if (cls == nullptr)
+            contextKind_ = ContextKind::Neither;
+        else if (cls->isDerivedFrom(ZoGiWorldDraw::desc()))
+            contextKind_ = ContextKind::World;
+        else if (cls->isDerivedFrom(ZoGiViewportDraw::desc()))
+            contextKind_ = ContextKind::Viewport;
+        else
+            contextKind_ = ContextKind::Neither;
+    }
+    switch (contextKind_) {
+        case ContextKind::World: return static_cast<ZoGiWorldDraw*>(drawContext)->geometrySink();
+        case ContextKind::Viewport: return static_cast<ZoGiViewportDraw*>(drawContext)->geometrySink();
+        default: return nullptr;
+    }
 }
 
 ZoGiEntityTraits* XmlDrawer::currentTraits() const {

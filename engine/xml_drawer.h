@@ -39,7 +39,10 @@ public:
     void handleCharacters(const char* bytes, std::int32_t count);
 
     // The geometry sink of the draw context, or null when the context is
-    // neither a world nor a viewport draw.
+    // neither a world nor a viewport draw. The sink is asked for on every
+    // call; which of the two kinds the context is, is found out on the first
+    // call of the pass and kept: an object's class (what isA reports) and
+    // the class tree do not change while the host's draw call runs.
     ZoGiGeometrySink* currentGeometry() const;
     ZoGiEntityTraits* currentTraits() const;
 
@@ -80,6 +83,9 @@ private:
 
     // Outlives every handler of the pass: the destructor's body empties
     // handlerStack before any member is destroyed.
+    enum class ContextKind : unsigned char { NotYetKnown, World, Viewport, Neither };
+    mutable ContextKind contextKind_ = ContextKind::NotYetKnown;
+
     HandlerPool handlerPool_;
     xmlParserCtxtPtr parser_ = nullptr;
     bool abandoned_ = false;
