@@ -149,7 +149,8 @@ void XmlDrawer::handleCharacters(const char* bytes, std::int32_t count) {
 }
 
 ZoGiGeometrySink* XmlDrawer::currentGeometry() const {
-    if (contextKind_ == ContextKind::NotYetKnown) {
+    if (contextKind_ == ContextKind::NotYetKnown || kindOf_ != drawContext) {
+        kindOf_ = drawContext;
         // The world test comes first, as a context could be both.
         const ZoRxClass* cls = drawContext != nullptr ? drawContext->isA() : nullptr;
         if (cls == nullptr)

@@ -81,11 +81,14 @@ public:
 private:
     void releaseHandlers();
 
-    // Outlives every handler of the pass: the destructor's body empties
-    // handlerStack before any member is destroyed.
+    // What currentGeometry found out about the context kindOf_ (drawContext
+    // when it was first asked; it is asked again should drawContext change).
     enum class ContextKind : unsigned char { NotYetKnown, World, Viewport, Neither };
     mutable ContextKind contextKind_ = ContextKind::NotYetKnown;
+    mutable const ZoGiCommonDraw* kindOf_ = nullptr;
 
+    // Outlives every handler of the pass: the destructor's body empties
+    // handlerStack before any member is destroyed.
     HandlerPool handlerPool_;
     xmlParserCtxtPtr parser_ = nullptr;
     bool abandoned_ = false;
