@@ -20,7 +20,7 @@ BENCH_BUILD ?= build-bench
 BENCH_INPUTS = $(BENCH_BUILD)/bench-inputs
 BENCH_PROGRAMS := bench_pass bench_values bench_base64 bench_png bench_memory
 
-.PHONY: all deps build test demo clean bench bench-deps bench-smoke
+.PHONY: all deps build test demo clean bench bench-deps bench-smoke bench-count
 
 all: build
 
@@ -72,6 +72,24 @@ bench: bench-deps
 	python3 bench/time_check.py $(BENCH_BUILD)/tools/zodraw $(BENCH_INPUTS) --figures=$(BENCH_BUILD)/figures.md
 	@echo; echo "== Figures ($$(date -u +%Y-%m-%d), $$(lscpu | sed -n 's/^Model name: *//p'), $$(nproc) cores)"; \
 	echo "| figure | measured | target | |"; echo "|---|---|---|---|"; cat $(BENCH_BUILD)/figures.md
+
+# Instructions of one pass against one floor parse over each document,
+# counted by callgrind: figures that repeat exactly, for telling small
+# changes apart on a busy machine, where timings vary by a fifth.
+COUNT_DOCUMENTS ?= geometry-1mb nested-1mb detail-1mb
+bench-count: bench-deps
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="valgrind"
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DZODRAW_BUILD_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j$(JOBS) --target bench_count
+	@$(MAKE) --no-print-directory $(BENCH_INPUTS)/.done
+	@echo "| document | pass | floor | floor / pass |"; echo "|---|---|---|---|"; \
+	for doc in $(COUNT_DOCUMENTS); do \
+	  count() { valgrind --tool=callgrind --callgrind-out-file=/dev/null --toggle-collect=$$1 \
+	    $(BENCH_BUILD)/bench/bench_count $(BENCH_INPUTS)/$$doc.xml $$2 2>&1 | sed -n 's/.*Collected : *//p'; }; \
+	  pass=$$(count zobenchCountedPass pass); floor=$$(count zobenchCountedFloor floor); \
+	  [ -n "$$pass" ] && [ -n "$$floor" ] || { echo "counting $$doc failed"; exit 1; }; \
+	  echo "| $$doc | $$pass | $$floor | $$(awk "BEGIN { printf \"%.3f\", $$floor / $$pass }") |"; \
+	done
 
 # Every benchmark once, on small inputs, in the build that `make test` made
 # (CI): it proves they build and run, not how fast anything is.

@@ -21,10 +21,13 @@
 
 namespace {
 
-// The allowance for the peak above the document: the parser's one copy of
-// the text, a tenth for its own buffers, and 2 MiB for everything of fixed size.
-constexpr double kCopyFactor = 1.1;
-constexpr double kFixedAllowance = 2.0 * 1024 * 1024;
+// The allowance for the peak above the document, besides the marker-to-id
+// table the pass leaves: the pass holds only its open elements, so what it
+// needs should not grow with the document. The parser's own copy of the text
+// still does (docs/performance-round2.md says why it stays), and this row
+// shows it.
+constexpr double kMiB = 1024.0 * 1024.0;
+constexpr double kTransientAllowanceMiB = 2.0;
 
 struct Report {
     long long documentBytes = 0;
@@ -100,26 +103,26 @@ void peakMemory(benchmark::State& state, const std::string& path) {
         }
     }
     const double document = static_cast<double>(report.documentBytes);
-    const double allowance = kCopyFactor * document + kFixedAllowance;
     const double transient = static_cast<double>(report.peakAboveBytes - report.retainedBytes);
     state.counters["document_MB"] = document / 1e6;
-    state.counters["peak_above_MB"] = static_cast<double>(report.peakAboveBytes) / 1e6;
-    state.counters["id_table_MB"] = static_cast<double>(report.retainedBytes) / 1e6;
-    state.counters["peak_per_allowance"] = static_cast<double>(report.peakAboveBytes) / allowance;
-    state.counters["transient_per_allowance"] = transient / allowance;
+    state.counters["peak_above_MiB"] = static_cast<double>(report.peakAboveBytes) / kMiB;
+    state.counters["id_table_MiB"] = static_cast<double>(report.retainedBytes) / kMiB;
+    state.counters["transient_MiB"] = transient / kMiB;
     state.counters["transient_per_document"] = transient / document;
 }
 
 void registerAll() {
     using zobench::Figure;
-    for (const char* name : {"geometry-1mb", "geometry-10mb", "geometry-100mb", "deep-10mb", "small-10mb"}) {
+    for (const char* name : {"geometry-1mb", "geometry-10mb", "geometry-100mb", "nested-1mb", "nested-10mb",
+                             "nested-100mb", "detail-1mb", "detail-10mb", "detail-100mb", "deep-10mb",
+                             "small-10mb"}) {
         const std::string path = zobench::options().inputs + "/" + name + ".xml";
         const std::string benchmarkName = std::string("peak_memory/") + name;
         zobench::add(benchmarkName, [path](benchmark::State& s) { peakMemory(s, path); })->Iterations(1)->Repetitions(1);
-        zobench::addRatio(std::string("peak memory above the document / (1.1 × document + 2 MiB), ") + name,
-                           Figure::Counter, benchmarkName, {}, 1.0, false, "peak_per_allowance");
-        zobench::addRatio(std::string("same, without the id table the pass leaves, ") + name, Figure::Counter,
-                           benchmarkName, {}, 1.0, false, "transient_per_allowance");
+        zobench::addRatio(std::string("peak memory above the document, less the id table the pass leaves, ") + name,
+                          Figure::MiB, benchmarkName, {}, kTransientAllowanceMiB, false, "transient_MiB");
+        zobench::addRatio(std::string("the id table the pass leaves, ") + name, Figure::MiB, benchmarkName, {}, 0,
+                          true, "id_table_MiB");
     }
 }
 

@@ -96,19 +96,30 @@ void libpngFiles(benchmark::State& state, const std::vector<std::string>& files)
 void registerAll() {
     using zobench::Figure;
     using zobench::input;
-    for (const char* name : {"geometry-1mb", "geometry-10mb", "geometry-100mb"}) {
-        const std::string file = std::string(name) + ".xml";
-        const std::string floorName = std::string("sax_floor/") + name;
-        const std::string passName = std::string("pass/") + name;
-        const std::string domName = std::string("dom/") + name;
-        zobench::add(floorName, [file](benchmark::State& s) { saxFloor(s, input(file)); });
-        zobench::add(passName, [file](benchmark::State& s) { pass(s, input(file)); });
-        zobench::add(domName, [file](benchmark::State& s) { dom(s, input(file)); });
-        zobench::addRatio(std::string("pass / SAX floor, ") + name, Figure::Speed, passName, {floorName}, 0.7);
-        zobench::addRatio(std::string("pass / DOM reading, ") + name, Figure::Speed, passName, {domName}, 3.0);
-        // The most any pass on this parser can reach in the row above.
-        zobench::addRatio(std::string("SAX floor / DOM reading (ceiling of the row above), ") + name, Figure::Speed,
-                          floorName, {domName});
+    // Each style at each size; the targets differ by style (number-heavy
+    // text spends more of the floor's time on numbers, which the DOM
+    // reading leaves as text).
+    struct Style {
+        const char* name;
+        double floorTarget;
+        double domTarget;
+    };
+    for (const Style style : {Style{"geometry", 0.72, 3.0}, Style{"nested", 0.72, 1.5}, Style{"detail", 0.68, 1.5}}) {
+        for (const char* size : {"1mb", "10mb", "100mb"}) {
+            const std::string name = std::string(style.name) + "-" + size;
+            const std::string file = name + ".xml";
+            const std::string floorName = "sax_floor/" + name;
+            const std::string passName = "pass/" + name;
+            const std::string domName = "dom/" + name;
+            zobench::add(floorName, [file](benchmark::State& s) { saxFloor(s, input(file)); });
+            zobench::add(passName, [file](benchmark::State& s) { pass(s, input(file)); });
+            zobench::add(domName, [file](benchmark::State& s) { dom(s, input(file)); });
+            zobench::addRatio("pass / SAX floor, " + name, Figure::Speed, passName, {floorName}, style.floorTarget);
+            zobench::addRatio("pass / DOM reading, " + name, Figure::Speed, passName, {domName}, style.domTarget);
+            // The most any pass on this parser can reach in the row above.
+            zobench::addRatio("SAX floor / DOM reading (ceiling of the row above), " + name, Figure::Speed,
+                              floorName, {domName});
+        }
     }
 
     zobench::add("sax_floor/images", [](benchmark::State& s) { saxFloor(s, input("images.xml")); });

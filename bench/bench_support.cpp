@@ -69,6 +69,7 @@ const char* unitOf(Figure kind) {
     switch (kind) {
         case Figure::Rate: return " GB/s";
         case Figure::Nanos: return " ns";
+        case Figure::MiB: return " MiB";
         default: return "×";
     }
 }
@@ -106,6 +107,7 @@ std::vector<std::string> figureRows(const std::map<std::string, Result>& results
                 value = perSecond > 0 ? 1e9 / perSecond : 0;
                 break;
             }
+            case Figure::MiB: value = counterOf(ours->second, ratio.counter); break;
             case Figure::Counter: {
                 const double mine = counterOf(ours->second, ratio.counter);
                 const double below = firstPeer ? counterOf(*firstPeer, ratio.counter) : 1.0;

@@ -45,6 +45,7 @@ enum class Figure {
     Rate,      // our bytes_per_second counter, in GB/s (10^9 bytes)
     Nanos,     // our time per item (items_processed), in nanoseconds
     Counter,   // our counter `counter`, divided by the first peer's if there is one
+    MiB,       // our counter `counter`, a size in MiB
 };
 
 struct Ratio {

@@ -1,12 +1,19 @@
 #!/usr/bin/env python3
 """Writes the benchmark inputs into one directory, the same bytes on every run.
 
-Drawing documents (geometry-1mb.xml, -10mb, -100mb): "graphics" elements with
-ids, colours, line types and weights around lines, polylines of 10 to 100
-vertices, circles, and nested "transform", "positionTransform" and
-"rotateTransform" elements holding further "graphics". Variants for the
-memory benchmark: deep-10mb.xml nests "graphics" close to the parser's depth
-limit again and again; small-10mb.xml is nothing but tiny "line" elements.
+Drawing documents, each at 1, 10 and 100 MB (NAME-1mb.xml, -10mb, -100mb):
+- geometry: many small "graphics" elements with ids, colours, line types and
+  weights around lines, polylines of 10 to 100 vertices, circles, and now and
+  then "transform", "positionTransform" or "rotateTransform" elements holding
+  further "graphics" (up to three levels);
+- detail: few elements, polylines of 200 to 2000 vertices whose numbers have
+  6 to 9 significant digits, most of them negative, and whose vertex texts
+  are split over lines (some ending in CR LF) or carry a space after each
+  comma, as text editors and other writers leave them;
+- nested: chains of transforms 5 to 20 deep, with a "graphics" element and
+  a few lines, circles and short polylines at every level.
+Variants for the memory benchmark: deep-10mb.xml nests "graphics" close to
+the parser's depth limit again and again; small-10mb.xml is nothing but tiny "line" elements.
 faulty-5mb.xml and faulty-50mb.xml are geometry documents with a fault in
 about one element of ten (a point of two numbers, a short colour, a missing
 attribute, an unknown element, a word for a number): about 100,000 problems
@@ -33,6 +40,7 @@ MB = 1000 * 1000
 LINE_TYPES = ["Dashed", "Dotted", "Dash_Dot", "Short_Dash", "Long_Dash", "LineTypeSolid", "Sparse_Dot"]
 POSITION_TYPES = ["World", "Viewport", "Screen", "ScreenLocalOrigin", "WorldWithScreenOffset"]
 ORIENTATION_TYPES = ["World", "Screen", "ZAxis"]
+SCALE_TYPES = ["World", "Screen", "Viewport"]
 # The parser refuses documents nested deeper than 256 elements.
 DEEP_LEVELS = 200
 
@@ -83,7 +91,7 @@ def graphics_open(rng, out, indent, serial):
     out.add("%s<graphics%s>\n" % (indent, "".join(" " + a for a in attributes)))
 
 
-def geometry(rng, out, indent):
+def geometry(rng, out, indent, vertices=(10, 100)):
     kind = rng.random()
     if kind < 0.35:
         out.add('%s<line start="%s" end="%s"/>\n' % (indent, point(rng), point(rng)))
@@ -95,14 +103,17 @@ def geometry(rng, out, indent):
         closed = ' isClosed="true"' if rng.random() < 0.4 else ""
         out.add("%s<polyline%s>\n%s  <vertices>\n" % (indent, closed, indent))
         vertex_indent = indent + "    "
-        for _ in range(rng.randint(10, 100)):
+        for _ in range(rng.randint(*vertices)):
             out.add("%s<vertex>%s</vertex>\n" % (vertex_indent, point(rng)))
         out.add("%s  </vertices>\n%s</polyline>\n" % (indent, indent))
 
 
-def transform_open(rng, out, indent):
+def transform_open(rng, out, indent, with_scale=False):
     """Opens a transform element and returns its closing tag."""
     kind = rng.random()
+    if with_scale and kind < 0.15:
+        out.add('%s<scaleTransform type="%s" extents="%s">\n' % (indent, rng.choice(SCALE_TYPES), point(rng)))
+        return "%s</scaleTransform>\n" % indent
     if kind < 0.4:
         out.add("%s<transform>\n%s  <matrix>\n" % (indent, indent))
         for name, value in (("origin", point(rng)), ("xAxis", "1,0,0"), ("yAxis", "0,1,0"), ("zAxis", "0,0,1")):
@@ -143,6 +154,71 @@ def geometry_document(size, seed):
     while out.size < size:
         serial += 1
         drawing_object(rng, out, serial)
+    out.add("</drawable>\n")
+    return out.text()
+
+
+def detail_number(rng):
+    """A coordinate of a detailed drawing: 6 to 9 significant digits, three
+    in four of them negative."""
+    digits = rng.randint(6, 9)
+    integer_digits = rng.randint(1, min(digits, 7))
+    value = rng.uniform(10 ** (integer_digits - 1), 10 ** integer_digits)
+    text = "%.*f" % (digits - integer_digits, value)
+    return "-" + text if rng.random() < 0.75 else text
+
+
+def detail_vertex(rng, indent):
+    """One vertex text: on one line with a space after each comma, or split
+    after its commas over lines that end in LF or, one in three, CR LF."""
+    x, y, z = detail_number(rng), detail_number(rng), detail_number(rng)
+    if rng.random() < 0.5:
+        return "%s<vertex>%s, %s, %s</vertex>\n" % (indent, x, y, z)
+    eol = "\r\n" if rng.random() < 0.33 else "\n"
+    inner = indent + "  "
+    return "%s<vertex>%s,%s%s%s,%s%s%s</vertex>\n" % (indent, x, eol, inner, y, eol, inner, z)
+
+
+def detail_document(size, seed):
+    rng = random.Random(seed)
+    out = Writer()
+    document_start(out)
+    serial = 0
+    while out.size < size:
+        serial += 1
+        out.add('  <graphics id="detail:%d" color="#%06X" lineweight="%d">\n'
+                % (serial, rng.getrandbits(24), rng.choice([13, 18, 25])))
+        for _ in range(rng.randint(1, 3)):
+            closed = ' isClosed="true"' if rng.random() < 0.5 else ""
+            out.add("    <polyline%s>\n      <vertices>\n" % closed)
+            for _ in range(rng.randint(200, 2000)):
+                out.add(detail_vertex(rng, "        "))
+            out.add("      </vertices>\n    </polyline>\n")
+        out.add("  </graphics>\n")
+    out.add("</drawable>\n")
+    return out.text()
+
+
+def nested_document(size, seed):
+    """Chains of transforms 5 to 20 deep; each level is a "graphics" element
+    with a few shapes and the next transform."""
+    rng = random.Random(seed)
+    out = Writer()
+    document_start(out)
+    serial = 0
+    while out.size < size:
+        closings = []
+        depth = rng.randint(5, 20)
+        for level in range(depth + 1):
+            indent = " " * (2 * level + 2)
+            serial += 1
+            graphics_open(rng, out, indent, serial)
+            for _ in range(rng.randint(1, 3)):
+                geometry(rng, out, indent + " ", vertices=(3, 12))
+            closings.append("%s</graphics>\n" % indent)
+            if level < depth:
+                closings.append(transform_open(rng, out, indent + " ", with_scale=True))
+        out.add("".join(reversed(closings)))
     out.add("</drawable>\n")
     return out.text()
 
@@ -295,8 +371,10 @@ def main(argv):
     def size(full):
         return 20 * 1000 if smoke else full
 
-    for name, full in (("geometry-1mb", 1 * MB), ("geometry-10mb", 10 * MB), ("geometry-100mb", 100 * MB)):
-        write(os.path.join(directory, name + ".xml"), geometry_document(size(full), SEED))
+    for style, make, seed in (("geometry", geometry_document, SEED), ("detail", detail_document, SEED + 4),
+                              ("nested", nested_document, SEED + 5)):
+        for suffix, full in (("1mb", 1 * MB), ("10mb", 10 * MB), ("100mb", 100 * MB)):
+            write(os.path.join(directory, "%s-%s.xml" % (style, suffix)), make(size(full), seed))
     for name, full in (("faulty-5mb", 5 * MB), ("faulty-50mb", 50 * MB)):
         write(os.path.join(directory, name + ".xml"), faulty_document(size(full), SEED + 4))
     write(os.path.join(directory, "deep-10mb.xml"), deep_document(size(10 * MB), SEED + 1))

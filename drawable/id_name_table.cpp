@@ -6,7 +6,16 @@
 #include <new>
 #include <stdexcept>
 
-void IdNameTable::add(std::int64_t marker, const char* text, std::size_t size) {
+namespace {
+std::size_t copyBytes(char* destination, const char* text, std::size_t size) {
+    if (size > 0) std::memcpy(destination, text, size);
+    return size;
+}
+}  // namespace
+
+void IdNameTable::add(std::int64_t marker, const char* text, std::size_t size) { add(marker, text, size, copyBytes); }
+
+void IdNameTable::add(std::int64_t marker, const char* text, std::size_t size, Copier copy) {
     if (marker != static_cast<std::int64_t>(positions_.size()) + 1)
         throw std::invalid_argument("markers are recorded in the order 1, 2, 3, ...");
     const std::size_t needed = size + 1;  // the terminator
@@ -20,10 +29,10 @@ void IdNameTable::add(std::int64_t marker, const char* text, std::size_t size) {
     // can hold) counts as memory running out: the pass would end there.
     if (chunk.start + chunk.used > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
     positions_.push_back(static_cast<std::uint32_t>(chunk.start + chunk.used));
-    char* copy = chunk.bytes.get() + chunk.used;
-    if (size > 0) std::memcpy(copy, text, size);
-    copy[size] = '\0';
-    chunk.used += needed;
+    char* id = chunk.bytes.get() + chunk.used;
+    const std::size_t written = copy(id, text, size);
+    id[written] = '\0';
+    chunk.used += written + 1;
 }
 
 const char* IdNameTable::find(std::int64_t marker) const {

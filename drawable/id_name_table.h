@@ -27,6 +27,11 @@ public:
     // be one more than the last one added (std::invalid_argument otherwise).
     // Throws std::bad_alloc when memory runs out.
     void add(std::int64_t marker, const char* text, std::size_t size);
+    // The same for a text that copy turns into the id on the way in: copy
+    // writes at most size bytes to its destination and returns how many it
+    // wrote. The id goes straight into the table, with no text in between.
+    using Copier = std::size_t (*)(char* destination, const char* text, std::size_t size);
+    void add(std::int64_t marker, const char* text, std::size_t size, Copier copy);
     // The id of marker, zero-terminated, or null for a marker not given out.
     // It stays valid until the table is cleared.
     const char* find(std::int64_t marker) const;

@@ -5,20 +5,36 @@ bool Attribute::equals(const char* text) const {
     return static_cast<std::size_t>(valueEnd - valueBegin) == n && std::memcmp(valueBegin, text, n) == 0;
 }
 
-std::string Attribute::verbatimText() const {
-    static const char kAmpersandReference[] = "&#38;";
-    const std::size_t referenceLength = sizeof kAmpersandReference - 1;
-    std::string text;
-    text.reserve(static_cast<std::size_t>(valueEnd - valueBegin));
-    for (const char* p = valueBegin; p < valueEnd;) {
-        if (*p == '&' && static_cast<std::size_t>(valueEnd - p) >= referenceLength &&
-            std::memcmp(p, kAmpersandReference, referenceLength) == 0) {
-            text.push_back('&');
-            p += referenceLength;
+namespace {
+const char kAmpersandReference[] = "&#38;";
+constexpr std::size_t kReferenceLength = sizeof kAmpersandReference - 1;
+}  // namespace
+
+std::size_t Attribute::copyVerbatim(char* destination, const char* text, std::size_t size) {
+    const char* const end = text + size;
+    char* out = destination;
+    // Ids rarely hold an ampersand: whole runs without one are copied at once.
+    for (const char* p = text; p < end;) {
+        const auto* ampersand = static_cast<const char*>(std::memchr(p, '&', static_cast<std::size_t>(end - p)));
+        const char* runEnd = ampersand != nullptr ? ampersand : end;
+        std::memcpy(out, p, static_cast<std::size_t>(runEnd - p));
+        out += runEnd - p;
+        p = runEnd;
+        if (p == end) break;
+        if (static_cast<std::size_t>(end - p) >= kReferenceLength &&
+            std::memcmp(p, kAmpersandReference, kReferenceLength) == 0) {
+            *out++ = '&';
+            p += kReferenceLength;
         } else {
-            text.push_back(*p++);
+            *out++ = *p++;
         }
     }
+    return static_cast<std::size_t>(out - destination);
+}
+
+std::string Attribute::verbatimText() const {
+    std::string text(static_cast<std::size_t>(valueEnd - valueBegin), '\0');
+    text.resize(copyVerbatim(&text[0], valueBegin, text.size()));
     return text;
 }
 

@@ -54,6 +54,9 @@ struct Attribute {
     // The value as a text kept verbatim ("id", "cursor"): only the parser's
     // "&#38;" for an ampersand is turned back into "&".
     std::string verbatimText() const;
+    // The same rule as a copier: writes the verbatim text of the size bytes
+    // at text to destination (at most size bytes) and returns its length.
+    static std::size_t copyVerbatim(char* destination, const char* text, std::size_t size);
 };
 
 // The parser's attribute array: five pointers per attribute (local name,

@@ -1,8 +1,7 @@
 #include "engine/line_type_table.h"
 
-#include <map>
 #include <mutex>
-#include <string>
+#include <string_view>
 
 namespace {
 
@@ -34,21 +33,23 @@ const LineTypeEntry kLineTypes[] = {
 };
 
 // Constructed empty when the library loads, filled once, read afterwards.
-// std::less<> lets a lookup compare a span without building a string.
-std::map<std::string, std::int32_t, std::less<>> lineTypeTable;
-std::once_flag lineTypeTableFilled;
+LineTypeTable table;
+std::once_flag tableFilled;
 
 }  // namespace
 
-void ensureLineTypeTable() {
-    std::call_once(lineTypeTableFilled, [] {
-        for (const LineTypeEntry& entry : kLineTypes) lineTypeTable.emplace(entry.name, entry.code);
+const LineTypeTable& lineTypeTable() {
+    std::call_once(tableFilled, [] {
+        for (const LineTypeEntry& entry : kLineTypes) table.codes_.emplace(entry.name, entry.code);
     });
+    return table;
 }
 
-std::int32_t lineTypeCode(const char* name, std::int32_t length) {
-    ensureLineTypeTable();
-    const std::string_view key = length < 0 ? std::string_view(name) : std::string_view(name, static_cast<std::size_t>(length));
-    auto it = lineTypeTable.find(key);
-    return it == lineTypeTable.end() ? 0 : it->second;
+std::int32_t LineTypeTable::code(const char* name, std::int32_t length) const {
+    const std::string_view key =
+        length < 0 ? std::string_view(name) : std::string_view(name, static_cast<std::size_t>(length));
+    auto it = codes_.find(key);
+    return it == codes_.end() ? 0 : it->second;
 }
+
+std::int32_t lineTypeCode(const char* name, std::int32_t length) { return lineTypeTable().code(name, length); }

@@ -46,7 +46,7 @@ void onCharacters(void* userData, const xmlChar* bytes, int count) {
 }  // namespace
 
 XmlDrawer::XmlDrawer(ZoGiXmlDrawStreamImp* passOwner, ZoGiCommonDraw* context)
-    : owner(passOwner), drawContext(context) {
+    : owner(passOwner), drawContext(context), lineTypes(lineTypeTable()) {
     std::memset(&saxHandler, 0, sizeof saxHandler);
     saxHandler.initialized = XML_SAX2_MAGIC;
     saxHandler.startElementNs = onStartElement;
@@ -87,6 +87,9 @@ int XmlDrawer::runWithRoot(HandlerPtr root) {
     xmlSAXHandlerPtr defaultSax = parser_->sax;
     parser_->sax = &saxHandler;
     parser_->userData = this;
+    static const char kVertex[] = "vertex";
+    vertexName = reinterpret_cast<const char*>(
+        xmlDictLookup(parser_->dict, reinterpret_cast<const xmlChar*>(kVertex), sizeof kVertex - 1));
 
     xmlParseDocument(parser_);
 
@@ -100,6 +103,7 @@ int XmlDrawer::runWithRoot(HandlerPtr root) {
     }
     xmlFreeParserCtxt(parser_);
     parser_ = nullptr;
+    vertexName = nullptr;
     return result;
 }
 
@@ -145,13 +149,24 @@ void XmlDrawer::handleCharacters(const char* bytes, std::int32_t count) {
 }
 
 ZoGiGeometrySink* XmlDrawer::currentGeometry() const {
-    if (drawContext == nullptr) return nullptr;
-    const ZoRxClass* cls = drawContext->isA();
-    if (cls == nullptr) return nullptr;
-    if (cls->isDerivedFrom(ZoGiWorldDraw::desc())) return static_cast<ZoGiWorldDraw*>(drawContext)->geometrySink();
-    if (cls->isDerivedFrom(ZoGiViewportDraw::desc()))
-        return static_cast<ZoGiViewportDraw*>(drawContext)->geometrySink();
-    return nullptr;
+    if (contextKind_ == ContextKind::NotYetKnown || kindOf_ != drawContext) {
+        kindOf_ = drawContext;
+        // The world test comes first, as a context could be both.
+        const ZoRxClass* cls = drawContext != nullptr ? drawContext->isA() : nullptr;
+        if (cls == nullptr)
+            contextKind_ = ContextKind::Neither;
+        else if (cls->isDerivedFrom(ZoGiWorldDraw::desc()))
+            contextKind_ = ContextKind::World;
+        else if (cls->isDerivedFrom(ZoGiViewportDraw::desc()))
+            contextKind_ = ContextKind::Viewport;
+        else
+            contextKind_ = ContextKind::Neither;
+    }
+    switch (contextKind_) {
+        case ContextKind::World: return static_cast<ZoGiWorldDraw*>(drawContext)->geometrySink();
+        case ContextKind::Viewport: return static_cast<ZoGiViewportDraw*>(drawContext)->geometrySink();
+        default: return nullptr;
+    }
 }
 
 ZoGiEntityTraits* XmlDrawer::currentTraits() const {

@@ -11,6 +11,7 @@
 
 #include "engine/element_handler.h"
 #include "engine/handler_pool.h"
+#include "engine/line_type_table.h"
 #include "host/zo_ge.h"
 
 class ZoGiXmlDrawStreamImp;
@@ -38,7 +39,10 @@ public:
     void handleCharacters(const char* bytes, std::int32_t count);
 
     // The geometry sink of the draw context, or null when the context is
-    // neither a world nor a viewport draw.
+    // neither a world nor a viewport draw. The sink is asked for on every
+    // call; which of the two kinds the context is, is found out on the first
+    // call of the pass and kept: an object's class (what isA reports) and
+    // the class tree do not change while the host's draw call runs.
     ZoGiGeometrySink* currentGeometry() const;
     ZoGiEntityTraits* currentTraits() const;
 
@@ -57,6 +61,13 @@ public:
     std::vector<std::int64_t> markerStack;
     std::vector<HandlerPtr> handlerStack;
     std::int32_t ignoreDepth = 0;
+    // Fetched once per pass; "graphics" elements look their line types up in it.
+    const LineTypeTable& lineTypes;
+    // The parser's own copy of the name "vertex", or null: the parser keeps
+    // one copy of every name it reads and hands out that copy each time, so
+    // the most frequent element is recognised by its address alone. Any other
+    // address is still compared byte by byte.
+    const char* vertexName = nullptr;
 
     // Storage for the points of "vertices" elements, lent to one element at
     // a time and given back, emptied, when it ends.
@@ -69,6 +80,12 @@ public:
 
 private:
     void releaseHandlers();
+
+    // What currentGeometry found out about the context kindOf_ (drawContext
+    // when it was first asked; it is asked again should drawContext change).
+    enum class ContextKind : unsigned char { NotYetKnown, World, Viewport, Neither };
+    mutable ContextKind contextKind_ = ContextKind::NotYetKnown;
+    mutable const ZoGiCommonDraw* kindOf_ = nullptr;
 
     // Outlives every handler of the pass: the destructor's body empties
     // handlerStack before any member is destroyed.

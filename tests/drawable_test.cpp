@@ -199,6 +199,19 @@ TEST(Drawable, RepeatedAndEmptyIdsEachGetAMarker) {
     EXPECT_STREQ(drawable.getIdNameByGsMarker(3), "X");
 }
 
+// Ids are stored by the cursor's rule: only the parser's "&#38;" for an
+// ampersand becomes "&" again, wherever it stands and however many there are.
+TEST(Drawable, IdsKeepTheirTextVerbatim) {
+    ZoGiXmlDrawStream drawable;
+    drawable.setXmlString("<drawable><graphics id='&amp;R&amp;D&amp;'/><graphics id='&amp;&amp;'/>"
+                          "<graphics id='a &lt;1&gt; &#38; &quot;q&quot;'/><graphics id='&#38;#38;'/></drawable>");
+    drawOnce(drawable);
+    EXPECT_STREQ(drawable.getIdNameByGsMarker(1), "&R&D&");
+    EXPECT_STREQ(drawable.getIdNameByGsMarker(2), "&&");
+    EXPECT_STREQ(drawable.getIdNameByGsMarker(3), "a <1> & \"q\"");
+    EXPECT_STREQ(drawable.getIdNameByGsMarker(4), "&#38;");
+}
+
 TEST(Drawable, CursorTypeFollowsTheDrawableElement) {
     struct Case {
         const char* document;

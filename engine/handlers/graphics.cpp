@@ -25,8 +25,6 @@ ZoGiDrawableTraits* asDrawableTraits(ZoGiEntityTraits* traits) {
 }
 }  // namespace
 
-ElementHandler_graphics::ElementHandler_graphics() { ensureLineTypeTable(); }
-
 ElementHandler_graphics::~ElementHandler_graphics() = default;
 
 bool ElementHandler_graphics::firstChange(SavedFlag flag) {
@@ -50,14 +48,14 @@ void ElementHandler_graphics::onStart(XmlDrawer& drawer, const AttributeList& at
             traits->applyMarker(marker);
             drawer.markerStack.push_back(marker);
             ++markersPushed;
-            const std::string id = attribute.verbatimText();
-            drawer.owner->idNames.add(marker, id.data(), id.size());
+            drawer.owner->idNames.add(marker, attribute.valueBegin, static_cast<std::size_t>(attribute.length()),
+                                      Attribute::copyVerbatim);
             ++drawer.nextMarker;
         } else if (attribute.is("linetype")) {
             ZoGiDrawableTraits* drawableTraits = asDrawableTraits(traits);
             if (!drawableTraits) continue;
             if (firstChange(kSavedLineType)) savedLineType = drawableTraits->currentLineType();
-            drawableTraits->applyLineType(lineTypeCode(attribute.valueBegin, attribute.length()));
+            drawableTraits->applyLineType(drawer.lineTypes.code(attribute.valueBegin, attribute.length()));
         } else if (attribute.is("lineweight")) {
             std::int32_t weight = 0;
             if (!traits || !parseInt(weight, attribute.valueBegin, attribute.length())) continue;

@@ -9,7 +9,6 @@
 // marker for everything inside it, and puts back exactly what it replaced.
 class ElementHandler_graphics : public ElementHandler {
 public:
-    ElementHandler_graphics();
     ~ElementHandler_graphics() override;
 
     void onStart(XmlDrawer& drawer, const AttributeList& attributes) override;

@@ -3,16 +3,13 @@
 #include "engine/handlers/oxyz.h"
 #include "engine/xml_drawer.h"
 
-namespace {
-// Child names in component order.
-const char* const kComponentNames[] = {"origin", "xAxis", "yAxis", "zAxis"};
-}  // namespace
-
 HandlerPtr ElementHandler_matrix3d::createChild(XmlDrawer& drawer, const char* localName) {
-    for (std::int32_t component = 0; component < 4; ++component) {
-        if (sameName(localName, kComponentNames[component]))
-            return drawer.make<ElementHandler_oxyz>(component);
-    }
+    // In component order; each name compared against its literal, which
+    // unrolls into a few byte compares.
+    if (sameName(localName, "origin")) return drawer.make<ElementHandler_oxyz>(0);
+    if (sameName(localName, "xAxis")) return drawer.make<ElementHandler_oxyz>(1);
+    if (sameName(localName, "yAxis")) return drawer.make<ElementHandler_oxyz>(2);
+    if (sameName(localName, "zAxis")) return drawer.make<ElementHandler_oxyz>(3);
     return nullptr;
 }
 
