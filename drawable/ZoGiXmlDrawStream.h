@@ -45,6 +45,13 @@ class ZoGiXmlDrawStreamImp;
 // member they point into changes, through this drawable or any drawable that
 // shares it (see each member), and at the latest until the last drawable
 // sharing it is destroyed. Copy a text that is needed for longer.
+//
+// Numbers: a draw reads numbers exactly as the GNU C library's sscanf does,
+// on every platform, as long as the C locale's decimal point is "." and the
+// rounding mode is round-to-nearest; otherwise by the platform's own sscanf.
+// The locale and the rounding mode are looked at once, when the draw begins:
+// a host that changes either from inside its own draw callbacks is not
+// supported.
 class ZODRAW_API ZoGiXmlDrawStream : public ZoGiDrawable {
 public:
     // Runtime class members.

@@ -109,10 +109,6 @@ bool localeUsesDecimalPoint() {
     return point != nullptr && point[0] == '.' && point[1] == '\0';
 }
 
-// The C library's own rounding of decimal text follows the rounding mode;
-// the written-out reading of the C library's conversions rounds to nearest.
-bool roundsToNearest() { return std::fegetround() == FE_TONEAREST; }
-
 // The digits of a decimal number as an integer mantissa and a power of ten.
 struct DecimalDigits {
     std::uint64_t mantissa = 0;
@@ -421,9 +417,9 @@ ZODRAW_NOINLINE bool readPointAsScanf(const char* text, std::int32_t length, dou
     return true;
 }
 
-bool readPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
+bool readPoint(const char* text, std::int32_t length, double (&xyz)[3], NumberReading reading) {
     if (text == nullptr) return false;
-    if (!localeUsesDecimalPoint()) return scanPoint(text, length, xyz);
+    if (!reading.decimalPoint) return scanPoint(text, length, xyz);
     if (length < 0) {
         if (readTerminatedPoint(text, xyz)) return true;
     } else if (static_cast<std::size_t>(length) < kTerminatedCopyBytes) {
@@ -435,13 +431,13 @@ bool readPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
     } else if (readLongPoint(text, length, xyz)) {
         return true;
     }
-    return roundsToNearest() ? readPointAsScanf(text, length, xyz) : scanPoint(text, length, xyz);
+    return reading.roundToNearest ? readPointAsScanf(text, length, xyz) : scanPoint(text, length, xyz);
 }
 
 template <class Target>
-bool parseThreeNumbers(Target& target, const char* text, std::int32_t length) {
+bool parseThreeNumbers(Target& target, const char* text, std::int32_t length, NumberReading reading) {
     double xyz[3];
-    if (!readPoint(text, length, xyz)) return false;
+    if (!readPoint(text, length, xyz, reading)) return false;
     target.x = xyz[0];
     target.y = xyz[1];
     target.z = xyz[2];
@@ -450,12 +446,30 @@ bool parseThreeNumbers(Target& target, const char* text, std::int32_t length) {
 
 }  // namespace
 
+// The written-out conversions round to nearest; in another rounding mode
+// the texts the fast readers leave go to the C library, whose rounding
+// follows the mode.
+NumberReading NumberReading::now() {
+    NumberReading reading;
+    reading.decimalPoint = localeUsesDecimalPoint();
+    reading.roundToNearest = std::fegetround() == FE_TONEAREST;
+    return reading;
+}
+
+bool parsePoint(ZoGePoint3d& target, const char* text, std::int32_t length, NumberReading reading) {
+    return parseThreeNumbers(target, text, length, reading);
+}
+
+bool parsePoint(ZoGeVector3d& target, const char* text, std::int32_t length, NumberReading reading) {
+    return parseThreeNumbers(target, text, length, reading);
+}
+
 bool parsePoint(ZoGePoint3d& target, const char* text, std::int32_t length) {
-    return parseThreeNumbers(target, text, length);
+    return parseThreeNumbers(target, text, length, NumberReading::now());
 }
 
 bool parsePoint(ZoGeVector3d& target, const char* text, std::int32_t length) {
-    return parseThreeNumbers(target, text, length);
+    return parseThreeNumbers(target, text, length, NumberReading::now());
 }
 
 bool parseColor(ZoCmEntityColor& target, const char* text, std::int32_t length) {
@@ -476,24 +490,28 @@ bool parseColor(ZoCmEntityColor& target, const char* text, std::int32_t length) 
     return true;
 }
 
-bool parseDouble(double& target, const char* text, std::int32_t length) {
+bool parseDouble(double& target, const char* text, std::int32_t length, NumberReading reading) {
     if (text == nullptr) return false;
     double value = 0.0;
     bool read;
-    if (!localeUsesDecimalPoint()) {
+    if (!reading.decimalPoint) {
         read = scanDouble(text, length, value);
     } else {
         Cursor c = makeCursor(text, length);
         read = readDecimal(c, value);
         if (!read) {
             c = makeCursor(text, length);
-            read = roundsToNearest() ? scanf_reading::readDouble(c.at, c.end, value)
-                                     : scanDouble(text, length, value);
+            read = reading.roundToNearest ? scanf_reading::readDouble(c.at, c.end, value)
+                                          : scanDouble(text, length, value);
         }
     }
     if (!read) return false;
     target = value;
     return true;
+}
+
+bool parseDouble(double& target, const char* text, std::int32_t length) {
+    return parseDouble(target, text, length, NumberReading::now());
 }
 
 bool parseInt(std::int32_t& target, const char* text, std::int32_t length) {

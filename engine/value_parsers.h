@@ -19,11 +19,29 @@ class ZoGePoint3d;
 class ZoGeVector3d;
 class ZoCmEntityColor;
 
+// What the reading of numbers depends on: whether the current C locale's
+// decimal point is ".", and whether the rounding mode is round-to-nearest.
+// A drawing pass decides it once, when it starts, and reads every number of
+// the document by that decision; a host that changes its locale or rounding
+// mode from inside its own draw callbacks is not supported.
+struct NumberReading {
+    bool decimalPoint = true;
+    bool roundToNearest = true;
+
+    // The decision for the locale and rounding mode in force now.
+    static NumberReading now();
+};
+
 bool parsePoint(ZoGePoint3d& target, const char* text, std::int32_t length);
 bool parsePoint(ZoGeVector3d& target, const char* text, std::int32_t length);
 bool parseColor(ZoCmEntityColor& target, const char* text, std::int32_t length);
 bool parseDouble(double& target, const char* text, std::int32_t length);
 bool parseInt(std::int32_t& target, const char* text, std::int32_t length);
+
+// The same readers of numbers under a decision made beforehand.
+bool parsePoint(ZoGePoint3d& target, const char* text, std::int32_t length, NumberReading reading);
+bool parsePoint(ZoGeVector3d& target, const char* text, std::int32_t length, NumberReading reading);
+bool parseDouble(double& target, const char* text, std::int32_t length, NumberReading reading);
 
 // True exactly when the span is the four bytes "true".
 bool isTrue(const char* text, std::int32_t length);

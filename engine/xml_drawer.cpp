@@ -46,7 +46,7 @@ void onCharacters(void* userData, const xmlChar* bytes, int count) {
 }  // namespace
 
 XmlDrawer::XmlDrawer(ZoGiXmlDrawStreamImp* passOwner, ZoGiCommonDraw* context)
-    : owner(passOwner), drawContext(context), lineTypes(lineTypeTable()) {
+    : owner(passOwner), drawContext(context), lineTypes(lineTypeTable()), numbers(NumberReading::now()) {
     std::memset(&saxHandler, 0, sizeof saxHandler);
     saxHandler.initialized = XML_SAX2_MAGIC;
     saxHandler.startElementNs = onStartElement;

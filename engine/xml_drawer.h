@@ -12,6 +12,7 @@
 #include "engine/element_handler.h"
 #include "engine/handler_pool.h"
 #include "engine/line_type_table.h"
+#include "engine/value_parsers.h"
 #include "host/zo_ge.h"
 
 class ZoGiXmlDrawStreamImp;
@@ -63,6 +64,8 @@ public:
     std::int32_t ignoreDepth = 0;
     // Fetched once per pass; "graphics" elements look their line types up in it.
     const LineTypeTable& lineTypes;
+    // Decided once per pass: how every number of the document is read.
+    const NumberReading numbers;
     // The parser's own copy of the name "vertex", or null: the parser keeps
     // one copy of every name it reads and hands out that copy each time, so
     // the most frequent element is recognised by its address alone. Any other

@@ -1,6 +1,7 @@
 // Dispatch of the parser's callbacks to the handler stack.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <new>
 #include <string>
 #include <vector>
@@ -152,6 +153,26 @@ TEST(Pass, SamePassesGiveTheSameMarkers) {
     second.draw(drawable);
     EXPECT_EQ(first.lines(), second.lines());
     EXPECT_STREQ(drawable.getIdNameByGsMarker(2), "b");
+}
+
+// The locale in force when the pass starts decides how its numbers read: a
+// comma decimal point makes "1,5" one number.
+TEST(Pass, ReadsNumbersInTheLocaleItStartsIn) {
+    const std::string document = zotest::inGraphics("<line start='1,5,2,5,3,5' end='0,0,0,0,0,0'/>");
+    const std::vector<std::string> inC = zotest::drawLines(document);
+    const char* const kCommaLocales[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252"};
+    const char* chosen = nullptr;
+    for (const char* name : kCommaLocales) {
+        if (std::setlocale(LC_ALL, name) != nullptr) {
+            chosen = name;
+            break;
+        }
+    }
+    if (chosen == nullptr) GTEST_SKIP() << "no locale with a comma decimal point is installed";
+    const std::vector<std::string> inComma = zotest::drawLines(document);
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(inC, (std::vector<std::string>{"drawPolyline 2 1 5 2 0 0 0"}));
+    EXPECT_EQ(inComma, (std::vector<std::string>{"drawPolyline 2 1.5 2.5 3.5 0 0 0"})) << chosen;
 }
 
 }  // namespace

@@ -23,14 +23,14 @@ constexpr std::int32_t kImageMode = 2;
 
 ElementHandler_image::~ElementHandler_image() = default;
 
-void ElementHandler_image::onStart(XmlDrawer&, const AttributeList& attributes) {
+void ElementHandler_image::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
     std::int32_t width = 0, height = 0;
     bool positionRead = false, widthRead = false, heightRead = false, uRead = false, vRead = false;
     for (const Attribute attribute : attributes) {
         const char* value = attribute.valueBegin;
         const std::int32_t length = attribute.length();
         if (attribute.is("position")) {
-            positionRead = parsePoint(position, value, length) || positionRead;
+            positionRead = parsePoint(position, value, length, drawer.numbers) || positionRead;
         } else if (attribute.is("srcWidth")) {
             std::int32_t n = 0;
             if (parseInt(n, value, length)) {
@@ -44,13 +44,13 @@ void ElementHandler_image::onStart(XmlDrawer&, const AttributeList& attributes) 
                 heightRead = n > 0;
             }
         } else if (attribute.is("uDir")) {
-            uRead = parsePoint(uDir, value, length) || uRead;
+            uRead = parsePoint(uDir, value, length, drawer.numbers) || uRead;
         } else if (attribute.is("vDir")) {
-            vRead = parsePoint(vDir, value, length) || vRead;
+            vRead = parsePoint(vDir, value, length, drawer.numbers) || vRead;
         } else if (attribute.is("xOffset")) {
-            parseDouble(xOffset, value, length);  // unreadable: stays 0
+            parseDouble(xOffset, value, length, drawer.numbers);  // unreadable: stays 0
         } else if (attribute.is("yOffset")) {
-            parseDouble(yOffset, value, length);
+            parseDouble(yOffset, value, length, drawer.numbers);
         }
     }
     if (!(positionRead && widthRead && heightRead && uRead && vRead)) return;

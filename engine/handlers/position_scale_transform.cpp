@@ -7,14 +7,14 @@
 
 namespace {
 // Reads "type" from table and the point attribute valueName; true when both read.
-bool readTypeAndValue(const AttributeList& attributes, const BehaviourTable& table, const char* valueName,
-                      std::int32_t& code, ZoGePoint3d& value) {
+bool readTypeAndValue(const XmlDrawer& drawer, const AttributeList& attributes, const BehaviourTable& table,
+                      const char* valueName, std::int32_t& code, ZoGePoint3d& value) {
     bool typeRead = false, valueRead = false;
     for (const Attribute attribute : attributes) {
         if (attribute.is("type"))
             typeRead = lookUpBehaviour(table, attribute.valueBegin, attribute.length(), code) || typeRead;
         else if (attribute.is(valueName))
-            valueRead = parsePoint(value, attribute.valueBegin, attribute.length()) || valueRead;
+            valueRead = parsePoint(value, attribute.valueBegin, attribute.length(), drawer.numbers) || valueRead;
     }
     return typeRead && valueRead;
 }
@@ -23,7 +23,7 @@ bool readTypeAndValue(const AttributeList& attributes, const BehaviourTable& tab
 void ElementHandler_positionTransform::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
     std::int32_t code = 0;
     ZoGePoint3d offset(0.0, 0.0, 0.0);
-    if (!readTypeAndValue(attributes, positionBehaviour, "offset", code, offset)) return;
+    if (!readTypeAndValue(drawer, attributes, positionBehaviour, "offset", code, offset)) return;
     pushCount = 1;
     drawer.currentGeometry()->pushPositionTransform(code, offset);
 }
@@ -31,7 +31,7 @@ void ElementHandler_positionTransform::onStart(XmlDrawer& drawer, const Attribut
 void ElementHandler_scaleTransform::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
     std::int32_t code = 0;
     ZoGePoint3d extents(0.0, 0.0, 0.0);
-    if (!readTypeAndValue(attributes, scaleBehaviour, "extents", code, extents)) return;
+    if (!readTypeAndValue(drawer, attributes, scaleBehaviour, "extents", code, extents)) return;
     pushCount = 1;
     drawer.currentGeometry()->pushScaleTransform(code, extents);
 }
