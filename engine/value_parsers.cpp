@@ -254,7 +254,10 @@ ZODRAW_NOINLINE const char* finishWithExponent(const char* p, bool negative, std
 const char* readDecimalTerminated(const char* p, double& value) {
     // The white space "%lf" skips: vertex texts split over lines, or with a
     // space after each comma, stay on this path.
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    constexpr std::uint64_t kSpaces = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                      (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\v') |
+                                      (std::uint64_t{1} << '\f') | (std::uint64_t{1} << '\r');
+    for (unsigned c; (c = static_cast<unsigned char>(*p)) <= ' ' && ((kSpaces >> c) & 1) != 0;) ++p;
     const bool negative = *p == '-';
     p += (negative || *p == '+') ? 1 : 0;
     // The mantissa wraps past 19 digits, but such a number is not accepted.
