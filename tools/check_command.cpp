@@ -830,7 +830,8 @@ private:
                     stray = trimmed(content);
                     // The parser gives a text node the line where the text ends.
                     const auto firstWord = content.begin() + static_cast<std::ptrdiff_t>(content.find_first_not_of(" \t\r\n"));
-                    line = std::max(xmlGetLineNo(node), xmlGetLineNo(child) - std::count(firstWord, content.end(), '\n'));
+                    const long newlines = static_cast<long>(std::count(firstWord, content.end(), '\n'));
+                    line = std::max(xmlGetLineNo(node), xmlGetLineNo(child) - newlines);
                 }
                 xmlUnlinkNode(child);
                 xmlFreeNode(child);
