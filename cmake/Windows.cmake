@@ -17,3 +17,18 @@ endif()
 
 # Keep windows.h from defining min and max, which clash with std::min/max.
 add_compile_definitions(NOMINMAX)
+
+# Under wine (scripts/wine-run.sh as the emulator), the build also creates
+# the wine prefix, once: ctest's test discovery and test programs started in
+# parallel then find it ready.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 _zodraw_emulator)
+  if(_zodraw_emulator MATCHES "wine-run\\.sh$")
+    list(GET CMAKE_CROSSCOMPILING_EMULATOR 1 _zodraw_wineprefix)
+    add_custom_command(OUTPUT "${_zodraw_wineprefix}/.ready"
+      COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --init
+      COMMENT "Creating the wine prefix"
+      VERBATIM)
+    add_custom_target(zodraw_wineprefix ALL DEPENDS "${_zodraw_wineprefix}/.ready")
+  endif()
+endif()

@@ -84,3 +84,7 @@ ZODRAW_API char* ZoEncodeBinaryToBase64(const unsigned char* data, std::uint64_t
 // biSizeImage bytes of bits in one block) as the Base64 text of a bitmap file.
 // Returns a zero-terminated buffer (release with delete[]).
 ZODRAW_API char* ZoEncodeBitmap(const BITMAPINFO* bitmapInfo);
+
+// Releases a buffer returned by the three functions above with the library's
+// own delete[] (safe across C runtimes, unlike a caller's delete[]); null is ignored.
+ZODRAW_API void ZoFreeBuffer(void* buffer);

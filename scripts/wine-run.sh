@@ -9,6 +9,8 @@
 set -euo pipefail
 
 prefix=$1; shift
+mkdir -p "$(dirname "$prefix")"
+prefix="$(cd "$(dirname "$prefix")" && pwd)/$(basename "$prefix")"  # wine wants it absolute
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win64
 # No Mono or Gecko installers, no desktop window, no display needed.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -16,12 +18,11 @@ unset DISPLAY WAYLAND_DISPLAY
 wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
 
 if [ ! -f "$prefix/.ready" ]; then
-  mkdir -p "$(dirname "$prefix")"
   exec 9>"$prefix.lock"
   flock 9
   if [ ! -f "$prefix/.ready" ]; then
     rm -rf "$prefix"
-    "$(dirname "$wine")/wineboot" -i >/dev/null 2>&1 || wineboot -i >/dev/null 2>&1
+    wineboot -i >/dev/null 2>&1
     wineserver -w
     touch "$prefix/.ready"
   fi
