@@ -4,7 +4,7 @@
 # win32-threads variant of this GCC has neither.
 #
 # ZODRAW_WIN64_DEPS names the prefix that scripts/win64-deps.sh fills with
-# libxml2, libpng, pixman and cairo built for this target.
+# libxml2, libpng, pixman, cairo and GoogleTest built for this target.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -33,9 +33,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Only static archives are wanted from the prefix: the plug-in must not bind
-# to another copy of libxml2 or libpng that a host may have loaded.
-set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# Only static archives are wanted: the plug-in must not bind to another copy
+# of libxml2, libpng or zlib that a host may have loaded. The prefix holds
+# nothing else; zlib's directory holds its DLL's import library too.
 set(ZLIB_USE_STATIC_LIBS ON)
 
 # pkg-config looks only at the target's .pc files, and gives static flags.
