@@ -84,7 +84,10 @@ fetch() {
   fi
   if [ -n "$complete" ] && [ -z "$unpatched" ]; then
     echo "== $package $complete (Debian source package)"
-    (cd "$dir" && dpkg-source -q -x --no-check "$(ls ./*.dsc | head -1)" "$work/$package" >/dev/null)
+    # Checksums are checked; the maintainer's signature cannot be (no keyring),
+    # which apt's signed index makes up for.
+    (cd "$dir" && dpkg-source -q -x "./${package}_${complete#*:}.dsc" "$work/$package" >"$dir/unpack.log" 2>&1) ||
+      { cat "$dir/unpack.log"; exit 1; }
   else
     echo "== $package $upstream (original tarball)"
     mkdir -p "$work/$package"
