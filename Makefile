@@ -3,6 +3,7 @@
 #   make test   installs what is missing, builds, and runs every test
 #   make bench  builds for speed, generates the inputs, runs every benchmark
 #               and ends with one table of the figures
+#   make test-win64  cross-builds for 64-bit Windows and runs every test under wine
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -20,7 +21,16 @@ BENCH_BUILD ?= build-bench
 BENCH_INPUTS = $(BENCH_BUILD)/bench-inputs
 BENCH_PROGRAMS := bench_pass bench_values bench_base64 bench_png bench_memory
 
-.PHONY: all deps build test demo clean bench bench-deps bench-smoke bench-count
+# Only `make test-win64` needs these: the mingw-w64 compilers with POSIX
+# threads (std::thread), zlib for them, wine, and what building libxml2,
+# libpng, pixman and cairo from Debian's source packages takes.
+WIN64_PACKAGES := g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev \
+                  wine wine64 dpkg-dev xz-utils googletest
+WIN64_BUILD ?= build-win64
+# Outside every build tree, reused while its versions are unchanged.
+WIN64_DEPS ?= $(HOME)/.cache/zodraw/win64-deps
+
+.PHONY: all deps build test demo clean bench bench-deps bench-smoke bench-count win64-deps win64-build test-win64
 
 all: build
 
@@ -105,6 +115,20 @@ bench-smoke:
 	[ ! -x $(BUILD)/tools/zodraw ] || python3 bench/time_check.py $(BUILD)/tools/zodraw $(BUILD)/bench-smoke-inputs --smoke \
 	  >/dev/null || { echo "time_check.py failed"; exit 1; }; \
 	echo "time_check.py ran once"
+
+win64-deps:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(WIN64_PACKAGES)"
+	JOBS=$(JOBS) scripts/win64-deps.sh $(WIN64_DEPS)
+
+win64-build: win64-deps
+	cmake -S . -B $(WIN64_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DZODRAW_WIN64_DEPS=$(WIN64_DEPS)
+	cmake --build $(WIN64_BUILD) -j$(JOBS)
+
+# The build has already created the wine prefix; ctest runs every program,
+# test discovery included, through scripts/wine-run.sh.
+test-win64: win64-build
+	ctest --test-dir $(WIN64_BUILD) --output-on-failure -j$(JOBS)
 
 clean:
 	rm -rf $(BUILD)

@@ -140,3 +140,7 @@ ZODRAW_API char* ZoEncodeBinaryToBase64(const unsigned char* data, std::uint64_t
 // Returns a zero-terminated buffer; the empty text for null or for a bitmap
 // whose file would not fit the format's 32-bit sizes.
 ZODRAW_API char* ZoEncodeBitmap(const BITMAPINFO* bitmapInfo);
+
+// Releases a buffer returned by the three functions above with the library's
+// own delete[] (safe across C runtimes, unlike a caller's delete[]); null is ignored.
+ZODRAW_API void ZoFreeBuffer(void* buffer);

@@ -1,4 +1,5 @@
-// The only file that talks to libxml2.
+// The only file that talks to libxml2 (with xml_encodings.cpp, which adds
+// the encodings it may lack).
 #include "engine/xml_drawer.h"
 
 #include <libxml/parserInternals.h>
@@ -7,6 +8,7 @@
 
 #include "drawable/xml_draw_stream_imp.h"
 #include "engine/handlers/root.h"
+#include "engine/xml_encodings.h"
 #include "host/zo_gi.h"
 
 namespace {
@@ -76,7 +78,7 @@ int XmlDrawer::runWithRoot(HandlerPtr root) {
 
     // libxml2 fills its global tables on first use without a lock: the first
     // passes of two threads must not do that at once (thread-safe static).
-    static const bool parserInitialized = (xmlInitParser(), true);
+    static const bool parserInitialized = (xmlInitParser(), registerMissingXmlEncodings(), true);
     (void)parserInitialized;
 
     // What xmlSAXUserParseMemory does, with the parser context kept at hand

@@ -4,9 +4,11 @@
 // could not read.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#if !defined(_WIN32)
+#  include <fcntl.h>
+#  include <sys/stat.h>
+#  include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +25,7 @@
 #include "support/draw_helpers.h"
 #include "support/png_writer.h"
 #include "support/robustness_documents.h"
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -218,6 +221,7 @@ TEST(HostileDocuments, NestingAndEntitiesEndThePassWhereTheyBreakOff) {
 // ---------------------------------------------------------------------------
 // Files named by the document.
 
+#if !defined(_WIN32)
 // A FIFO that tells whether anyone opened it: a reader's open blocks until
 // a writer comes, and a non-blocking open for writing succeeds only while a
 // reader is there. The watcher keeps trying; when it gets in, it writes the
@@ -253,18 +257,21 @@ private:
     std::atomic<bool> opened_{false};
     std::thread watcher_;
 };
+#endif
 
-TEST(HostileDocuments, FilesNamedByTheDocumentAreNeverRead) {
-    const std::string marker = "ZODRAW-FILE-CONTENT-MARKER";
-    char directoryTemplate[] = "/tmp/zodraw-hostile-XXXXXX";
-    ASSERT_NE(mkdtemp(directoryTemplate), nullptr);
-    const std::string directory = directoryTemplate;
-    // Read as a DTD it gives the drawable a cursor and defines an entity; read
-    // as an entity's replacement text it is the marker itself.
-    const std::string dtd = "<!ATTLIST drawable cursor CDATA \"" + marker + "\"><!ENTITY leak \"" + marker + "\">";
-    const std::string regular = directory + "/file.dtd";
-    std::ofstream(regular) << dtd;
+// "file://" and an absolute path, with the third slash that a Windows path
+// (starting with its drive letter) needs.
+std::string fileUri(const std::string& path) { return (path.front() == '/' ? "file://" : "file:///") + path; }
 
+const std::string kFileMarker = "ZODRAW-FILE-CONTENT-MARKER";
+// Read as a DTD it gives the drawable a cursor and defines an entity; read
+// as an entity's replacement text it is the marker itself.
+const std::string kMarkedDtd =
+    "<!ATTLIST drawable cursor CDATA \"" + kFileMarker + "\"><!ENTITY leak \"" + kFileMarker + "\">";
+
+// Draws documents that name path in every way libxml2 could load it and
+// expects none of them to show what the file holds.
+void expectNeverRead(const std::string& path) {
     // Each document draws a graphics element with the id "before" and a line
     // ahead of the reference to the file, except where the reference stands
     // in the DTD: an undeclared parameter entity there ends the pass before
@@ -273,53 +280,61 @@ TEST(HostileDocuments, FilesNamedByTheDocumentAreNeverRead) {
         std::string text;
         bool drawsBody;
     };
-    const auto documents = [](const std::string& path) {
-        const std::string uri = "file://" + path;
-        const std::string body = "<graphics id='before'>" + line("0,0,0", "1,0,0") + "</graphics>";
-        return std::vector<Document>{
-            {"<!DOCTYPE drawable SYSTEM '" + path + "'><drawable>" + body + "<graphics id='&leak;'/></drawable>", true},
-            {"<!DOCTYPE drawable SYSTEM '" + uri + "'><drawable>" + body + "</drawable>", true},
-            {"<!DOCTYPE drawable PUBLIC '-//zodraw//x' '" + uri + "'><drawable>" + body + "</drawable>", true},
-            {"<!DOCTYPE drawable [<!ENTITY ext SYSTEM '" + path + "'>]><drawable>" + body +
-                 "<graphics id='x'>&ext;</graphics></drawable>",
-             true},
-            {"<!DOCTYPE drawable [<!ENTITY ext SYSTEM '" + uri + "'>]><drawable>" + body +
-                 "<graphics id='&ext;'/></drawable>",
-             true},
-            {"<!DOCTYPE drawable [<!ENTITY % p SYSTEM '" + path + "'> %p;]><drawable>" + body + "</drawable>", false},
-            {"<?xml version='1.0' standalone='no'?><!DOCTYPE drawable SYSTEM '" + path + "' [<!ENTITY % p SYSTEM '" +
-                 uri + "'> %p;]><drawable>" + body + "<graphics id='&leak;'/></drawable>",
-             true},
-            {"<drawable xmlns:xi='http://www.w3.org/2001/XInclude'>" + body + "<xi:include href='" + path +
-                 "' parse='text'/></drawable>",
-             true},
-        };
+    const std::string uri = fileUri(path);
+    const std::string body = "<graphics id='before'>" + line("0,0,0", "1,0,0") + "</graphics>";
+    const std::vector<Document> documents = {
+        {"<!DOCTYPE drawable SYSTEM '" + path + "'><drawable>" + body + "<graphics id='&leak;'/></drawable>", true},
+        {"<!DOCTYPE drawable SYSTEM '" + uri + "'><drawable>" + body + "</drawable>", true},
+        {"<!DOCTYPE drawable PUBLIC '-//zodraw//x' '" + uri + "'><drawable>" + body + "</drawable>", true},
+        {"<!DOCTYPE drawable [<!ENTITY ext SYSTEM '" + path + "'>]><drawable>" + body +
+             "<graphics id='x'>&ext;</graphics></drawable>",
+         true},
+        {"<!DOCTYPE drawable [<!ENTITY ext SYSTEM '" + uri + "'>]><drawable>" + body +
+             "<graphics id='&ext;'/></drawable>",
+         true},
+        {"<!DOCTYPE drawable [<!ENTITY % p SYSTEM '" + path + "'> %p;]><drawable>" + body + "</drawable>", false},
+        {"<?xml version='1.0' standalone='no'?><!DOCTYPE drawable SYSTEM '" + path + "' [<!ENTITY % p SYSTEM '" +
+             uri + "'> %p;]><drawable>" + body + "<graphics id='&leak;'/></drawable>",
+         true},
+        {"<drawable xmlns:xi='http://www.w3.org/2001/XInclude'>" + body + "<xi:include href='" + path +
+             "' parse='text'/></drawable>",
+         true},
     };
-
-    const std::string fifo = directory + "/fifo.dtd";
-    WatchedFifo watched(fifo, dtd);
-    ASSERT_TRUE(watched.ready());
-    for (const std::string& path : {regular, fifo}) {
-        for (const Document& document : documents(path)) {
-            SCOPED_TRACE(document.text);
-            ZoGiXmlDrawStream drawable;
-            drawable.setXmlString(document.text.c_str());
-            zorecord::RecordingHost host;
-            const std::string trace = zorecord::trace(drawable, host);
-            EXPECT_EQ(trace.find(marker), std::string::npos) << trace;
-            if (!document.drawsBody) {
-                EXPECT_TRUE(host.lines().empty()) << trace;
-                continue;
-            }
-            const Lines body = {"applyMarker 1", polyline("0 0 0", "1 0 0"), "applyMarker 0"};
-            EXPECT_TRUE(isPrefix(body, host.lines())) << trace;
-            EXPECT_STREQ(drawable.getIdNameByGsMarker(1), "before");
+    for (const Document& document : documents) {
+        SCOPED_TRACE(document.text);
+        ZoGiXmlDrawStream drawable;
+        drawable.setXmlString(document.text.c_str());
+        zorecord::RecordingHost host;
+        const std::string trace = zorecord::trace(drawable, host);
+        EXPECT_EQ(trace.find(kFileMarker), std::string::npos) << trace;
+        if (!document.drawsBody) {
+            EXPECT_TRUE(host.lines().empty()) << trace;
+            continue;
         }
+        const Lines drawn = {"applyMarker 1", polyline("0 0 0", "1 0 0"), "applyMarker 0"};
+        EXPECT_TRUE(isPrefix(drawn, host.lines())) << trace;
+        EXPECT_STREQ(drawable.getIdNameByGsMarker(1), "before");
     }
-    EXPECT_FALSE(watched.opened());
-    std::remove(regular.c_str());
-    rmdir(directory.c_str());
 }
+
+TEST(HostileDocuments, FilesNamedByTheDocumentAreNeverRead) {
+    const zotest::ScratchDirectory directory("zodraw-hostile");
+    const std::string regular = directory.file("file.dtd");
+    std::ofstream(regular) << kMarkedDtd;
+    expectNeverRead(regular);
+}
+
+#if !defined(_WIN32)
+// Not even opened: a FIFO tells. (Windows has no FIFOs.)
+TEST(HostileDocuments, FifosNamedByTheDocumentAreNeverOpened) {
+    const zotest::ScratchDirectory directory("zodraw-hostile");
+    const std::string fifo = directory.file("fifo.dtd");
+    WatchedFifo watched(fifo, kMarkedDtd);
+    ASSERT_TRUE(watched.ready());
+    expectNeverRead(fifo);
+    EXPECT_FALSE(watched.opened());
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // Large values and texts.

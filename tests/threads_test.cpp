@@ -6,9 +6,6 @@
 // tables is checked by its effects instead (see the first test).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -69,17 +66,15 @@ int drawTogether(const std::vector<Drawing>& drawings, int draws) {
 // of their own: libxml2 sets up its global tables on first use, and two
 // threads doing that at once left them corrupt (a crash when libxml2 frees
 // them at exit, under AddressSanitizer in about one process of three).
+// Each child is a death-test process: forked where fork exists, a fresh
+// process running this test alone on Windows; neither has drawn before.
 TEST(Threads, FirstPassesOfAProcessOnTwoThreadsAtOnce) {
     constexpr int kProcesses = 16;
     const std::vector<Drawing> drawings = twoDrawings();
     for (int i = 0; i < kProcesses; ++i) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) std::exit(drawTogether(drawings, 1) == 0 ? 0 : 1);  // exit runs libxml2's cleanup
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "process " << i << (WIFSIGNALED(status) ? " died of a signal" : " failed");
+        // std::exit runs libxml2's cleanup; a crash there is not an exit 0.
+        EXPECT_EXIT(std::exit(drawTogether(drawings, 1) == 0 ? 0 : 1), ::testing::ExitedWithCode(0), "")
+            << "process " << i;
     }
 }
 

@@ -7,8 +7,14 @@ if(TARGET zodraw)
   add_library(zodraw_tool_test_support STATIC ${CMAKE_CURRENT_SOURCE_DIR}/zodraw/tool_runner.cpp)
   target_include_directories(zodraw_tool_test_support PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(zodraw_tool_test_support PUBLIC zodraw_test_support GTest::gtest PkgConfig::ZODRAW_TEST_CAIRO)
+  if(WIN32)
+    # Found beside the test program at run time (tests/zodraw/tool_runner.cpp).
+    set(_zodraw_executable "$<TARGET_FILE_NAME:zodraw>")
+  else()
+    set(_zodraw_executable "$<TARGET_FILE:zodraw>")
+  endif()
   target_compile_definitions(zodraw_tool_test_support PUBLIC
-    ZODRAW_EXECUTABLE="$<TARGET_FILE:zodraw>"
+    ZODRAW_EXECUTABLE="${_zodraw_executable}"
     ZODRAW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
   foreach(_name render_test pick_test check_test trace_output_test command_line_test ids_test manual_test)

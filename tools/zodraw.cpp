@@ -8,6 +8,7 @@
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "tools/commands.h"
 #include "tools/output.h"
+#include "tools/terminal.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ int main(int argc, char** argv) {
     // Numbers in documents read the same on every machine: the user's locale
     // is never taken, whatever the environment says.
     std::setlocale(LC_ALL, "C");
+    // Documents, images and traces pass byte for byte: no CR LF for LF, and
+    // no end of input at a Ctrl-Z byte (Windows' text mode).
+    zodraw::setBinaryMode(stdin);
+    zodraw::setBinaryMode(stdout);
 
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {

@@ -207,4 +207,52 @@ TEST(AllocationLimits, ImagesAtTheSideLimitDraw) {
     }
 }
 
+// A 1 by 1 bitmap of 32 bits, header and bits in one block.
+struct OnePixelBitmap {
+    BITMAPINFOHEADER header;
+    std::uint32_t pixel;
+};
+
+void* encodeBase64() {
+    const unsigned char data[] = {0x00, 0xFF, 0x10};
+    return ZoEncodeBinaryToBase64(data, sizeof data);
+}
+
+void* decodeBase64() {
+    std::uint64_t length = 0;
+    return ZoDecodeBase64ToBinary("AP8Q", 4, length);
+}
+
+void* encodeBitmap() {
+    OnePixelBitmap bitmap{};
+    bitmap.header.biSize = sizeof(BITMAPINFOHEADER);
+    bitmap.header.biWidth = 1;
+    bitmap.header.biHeight = 1;
+    bitmap.header.biPlanes = 1;
+    bitmap.header.biBitCount = 32;
+    bitmap.header.biSizeImage = sizeof bitmap.pixel;
+    return ZoEncodeBitmap(reinterpret_cast<const BITMAPINFO*>(&bitmap));
+}
+
+// ZoFreeBuffer gives every buffer of the encoding functions back to the
+// allocator that made it, and ignores null.
+TEST(EncodingBuffers, ZoFreeBufferReleasesWhatTheEncodersAllocate) {
+    const std::pair<const char*, void* (*)()> encoders[] = {
+        {"ZoEncodeBinaryToBase64", encodeBase64},
+        {"ZoDecodeBase64ToBinary", decodeBase64},
+        {"ZoEncodeBitmap", encodeBitmap},
+    };
+    for (const auto& [name, encode] : encoders) {
+        const std::int64_t liveBefore = counting::counters().live;
+        void* buffer = encode();
+        ASSERT_NE(buffer, nullptr) << name;
+        EXPECT_EQ(counting::counters().live, liveBefore + 1) << name;
+        ZoFreeBuffer(buffer);
+        EXPECT_EQ(counting::counters().live, liveBefore) << name;
+    }
+    const std::int64_t liveBefore = counting::counters().live;
+    ZoFreeBuffer(nullptr);
+    EXPECT_EQ(counting::counters().live, liveBefore);
+}
+
 }  // namespace

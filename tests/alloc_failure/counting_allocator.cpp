@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(_WIN32)
+#  include <malloc.h>
+#endif
+
 namespace counting {
 namespace {
 
@@ -11,6 +15,26 @@ Counters g_counters;
 std::int64_t g_failAt = 0;  // absolute call number; 0: none
 bool g_persistent = false;
 bool g_failed = false;
+
+bool overAligned(std::size_t alignment) { return alignment > alignof(std::max_align_t); }
+
+// Windows has no posix_memalign, and its aligned blocks need _aligned_free.
+void* allocateAligned(std::size_t size, std::size_t alignment) {
+#if defined(_WIN32)
+    return _aligned_malloc(size, alignment);
+#else
+    void* block = nullptr;
+    return posix_memalign(&block, alignment, size) == 0 ? block : nullptr;
+#endif
+}
+
+void releaseAligned(void* block) {
+#if defined(_WIN32)
+    _aligned_free(block);
+#else
+    std::free(block);
+#endif
+}
 
 bool shouldFail() {
     if (g_failAt == 0 || g_counters.calls < g_failAt) return false;
@@ -24,20 +48,19 @@ void* allocate(std::size_t size, std::size_t alignment) {
     if (size > g_counters.largest) g_counters.largest = size;
     if (shouldFail()) return nullptr;
     if (size == 0) size = 1;
-    void* block = nullptr;
-    if (alignment <= alignof(std::max_align_t)) {
-        block = std::malloc(size);
-    } else if (posix_memalign(&block, alignment, size) != 0) {
-        block = nullptr;
-    }
+    void* block = overAligned(alignment) ? allocateAligned(size, alignment) : std::malloc(size);
     if (block != nullptr) ++g_counters.live;
     return block;
 }
 
-void release(void* block) {
+void release(void* block, std::size_t alignment = alignof(std::max_align_t)) {
     if (block == nullptr) return;
     --g_counters.live;
-    std::free(block);
+    if (overAligned(alignment)) {
+        releaseAligned(block);
+    } else {
+        std::free(block);
+    }
 }
 
 void* allocateOrThrow(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) {
@@ -90,9 +113,21 @@ void operator delete(void* block, std::size_t) noexcept { counting::release(bloc
 void operator delete[](void* block, std::size_t) noexcept { counting::release(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { counting::release(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { counting::release(block); }
-void operator delete(void* block, std::align_val_t) noexcept { counting::release(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { counting::release(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { counting::release(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { counting::release(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { counting::release(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { counting::release(block); }
+void operator delete(void* block, std::align_val_t alignment) noexcept {
+    counting::release(block, static_cast<std::size_t>(alignment));
+}
+void operator delete[](void* block, std::align_val_t alignment) noexcept {
+    counting::release(block, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept {
+    counting::release(block, static_cast<std::size_t>(alignment));
+}
+void operator delete[](void* block, std::size_t, std::align_val_t alignment) noexcept {
+    counting::release(block, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* block, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    counting::release(block, static_cast<std::size_t>(alignment));
+}
+void operator delete[](void* block, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    counting::release(block, static_cast<std::size_t>(alignment));
+}

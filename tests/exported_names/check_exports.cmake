@@ -1,12 +1,25 @@
 cmake_minimum_required(VERSION 3.16)
-# Lists the dynamic symbols that LIBRARY defines (with NM) and fails on any
-# that is not public: the members, virtual table and type information of
-# ZoGiXmlDrawStream, the three encoding functions and DllMain. The public
-# names must all be there too, so that an empty listing cannot pass.
-execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}"
-  OUTPUT_VARIABLE _listing ERROR_VARIABLE _errors RESULT_VARIABLE _result)
+# Lists the names that LIBRARY exports and fails on any that is not public:
+# the members, virtual table and type information of ZoGiXmlDrawStream, the
+# encoding functions, ZoFreeBuffer and DllMain. The public names must all be
+# there too, so that an empty listing cannot pass.
+#
+# An ELF library's dynamic symbols are read with NM; a DLL's export table
+# with OBJDUMP -p. On Win64 the 64-bit integers mangle as long long and
+# BITMAPINFO is the typedef of tagBITMAPINFO.
+if(OBJDUMP)
+  set(_tool "${OBJDUMP}")
+  execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}"
+    OUTPUT_VARIABLE _listing ERROR_VARIABLE _errors RESULT_VARIABLE _result)
+  set(_bitmap_info 13tagBITMAPINFO)
+else()
+  set(_tool "${NM}")
+  execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}"
+    OUTPUT_VARIABLE _listing ERROR_VARIABLE _errors RESULT_VARIABLE _result)
+  set(_bitmap_info 10BITMAPINFO)
+endif()
 if(NOT _result EQUAL 0)
-  message(FATAL_ERROR "${NM} failed on ${LIBRARY}: ${_errors}")
+  message(FATAL_ERROR "${_tool} failed on ${LIBRARY}: ${_errors}")
 endif()
 
 set(_public
@@ -14,13 +27,29 @@ set(_public
   "^_ZT[VIS]17ZoGiXmlDrawStream$"      # vtable, typeinfo, typeinfo name
   "^_Z22ZoDecodeBase64ToBinaryPKc"
   "^_Z22ZoEncodeBinaryToBase64PKh"
-  "^_Z14ZoEncodeBitmapPK10BITMAPINFO$"
+  "^_Z14ZoEncodeBitmapPK${_bitmap_info}$"
+  "^_Z12ZoFreeBufferPv$"
   "^DllMain$")
 set(_required
   _ZTV17ZoGiXmlDrawStream _ZTI17ZoGiXmlDrawStream _ZN17ZoGiXmlDrawStream6gpDescE
-  _ZN17ZoGiXmlDrawStream12setXmlStringEPKc _Z14ZoEncodeBitmapPK10BITMAPINFO DllMain)
+  _ZN17ZoGiXmlDrawStream12setXmlStringEPKc _Z14ZoEncodeBitmapPK${_bitmap_info} _Z12ZoFreeBufferPv DllMain)
 
 string(REPLACE "\n" ";" _lines "${_listing}")
+if(OBJDUMP)
+  # Only the export table's "[ ordinal] name" lines, each made "0 T name".
+  set(_exports "")
+  set(_in_table FALSE)
+  foreach(_line IN LISTS _lines)
+    if(_line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
+      set(_in_table TRUE)
+    elseif(_in_table AND _line MATCHES "^[ \t]*\\[ *[0-9]+\\] (.+)$")
+      list(APPEND _exports "0 T ${CMAKE_MATCH_1}")
+    elseif(_in_table)
+      set(_in_table FALSE)
+    endif()
+  endforeach()
+  set(_lines "${_exports}")
+endif()
 set(_unexpected "")
 set(_seen "")
 foreach(_line IN LISTS _lines)

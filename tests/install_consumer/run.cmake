@@ -17,6 +17,32 @@ unset(ENV{LD_LIBRARY_PATH})
 set(_prefix "${WORK_DIR}/prefix")
 set(_build "${WORK_DIR}/build")
 file(REMOVE_RECURSE "${WORK_DIR}")
+# A cross build: the consumers are configured with the same toolchain and
+# run, like zodraw, through the emulator, with the prefix's bin/ and the
+# compiler's runtime DLLs on wine's search path (Windows finds DLLs beside a
+# program or on the path, not through a run path).
+set(_cross_options "")
+set(_emulator "")
+set(_suffix "")
+if(CROSS)
+  string(REPLACE "|" ";" _cross "${CROSS}")
+  list(GET _cross 0 _toolchain)
+  list(GET _cross 1 _deps)
+  list(GET _cross 2 _emulator)
+  list(GET _cross 3 _suffix)
+  list(GET _cross 4 _runtime_dirs)
+  string(REPLACE "," ";" _emulator "${_emulator}")
+  string(REPLACE "," ";" _runtime_dirs "${_runtime_dirs}")
+  set(_cross_options "-DCMAKE_TOOLCHAIN_FILE=${_toolchain}" "-DZODRAW_WIN64_DEPS=${_deps}")
+  # wine's Z: drive is the Unix root.
+  set(_path "")
+  foreach(_dir IN ITEMS "${_prefix}/bin" ${_runtime_dirs})
+    string(REPLACE "/" "\\" _dir "Z:${_dir}")
+    list(APPEND _path "${_dir}")
+  endforeach()
+  set(ENV{WINEPATH} "${_path}")
+endif()
+
 # A single-configuration build without a build type installs its files for
 # the empty configuration only, so --config is passed only when there is one.
 set(_config_args "")
@@ -27,11 +53,12 @@ endif()
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${_prefix}" ${_config_args})
 run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${_build}" -G "${GENERATOR}"
     "-DCMAKE_PREFIX_PATH=${_prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${CONFIG}"
-    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DEXPECTED_VERSION=${VERSION}")
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DEXPECTED_VERSION=${VERSION}"
+    ${_cross_options})
 run(${CMAKE_COMMAND} --build "${_build}" ${_config_args})
 
 function(find_built name)
-  find_program(_program_${name} ${name} PATHS "${_build}" "${_build}/${CONFIG}" NO_DEFAULT_PATH)
+  find_program(_program_${name} NAMES ${name}${_suffix} ${name} PATHS "${_build}" "${_build}/${CONFIG}" NO_DEFAULT_PATH)
   if(NOT _program_${name})
     message(FATAL_ERROR "${name} was not built")
   endif()
@@ -39,14 +66,16 @@ function(find_built name)
 endfunction()
 
 find_built(consumer)
-run("${BUILT}")
+run(${_emulator} "${BUILT}")
 if(NOT RUN_OUTPUT STREQUAL "consumer: ok ${VERSION}\n")
   message(FATAL_ERROR "unexpected consumer output: ${RUN_OUTPUT}")
 endif()
 
 # These two use no host symbol, so they do not load libzohost themselves;
 # the library's own run path must find it.
-find_program(_readelf readelf)
+if(NOT CROSS)
+  find_program(_readelf readelf)
+endif()
 foreach(_name encoders_only store_only)
   find_built(${_name})
   if(_readelf)
@@ -55,7 +84,7 @@ foreach(_name encoders_only store_only)
       message(FATAL_ERROR "${_name} itself needs libzohost, so it cannot show whether the library finds it:\n${RUN_OUTPUT}")
     endif()
   endif()
-  run("${BUILT}")
+  run(${_emulator} "${BUILT}")
   if(NOT RUN_OUTPUT STREQUAL "${_name}: ok\n")
     message(FATAL_ERROR "unexpected ${_name} output: ${RUN_OUTPUT}")
   endif()
@@ -63,19 +92,20 @@ endforeach()
 
 # The consumer's own GoogleTest on the installed recording kit.
 find_built(recording_test)
-run("${BUILT}")
+run(${_emulator} "${BUILT}")
 if(NOT RUN_OUTPUT MATCHES "\\[  PASSED  \\] 2 tests")
   message(FATAL_ERROR "unexpected recording_test output: ${RUN_OUTPUT}")
 endif()
 
 # The installed tool finds the installed library and its compiled-in schema.
-if(EXISTS "${_prefix}/bin/zodraw")
-  run("${_prefix}/bin/zodraw" --version)
+set(_zodraw "${_prefix}/bin/zodraw${_suffix}")
+if(EXISTS "${_zodraw}")
+  run(${_emulator} "${_zodraw}" --version)
   if(NOT RUN_OUTPUT STREQUAL "zodraw ${VERSION}\n")
     message(FATAL_ERROR "unexpected zodraw --version: ${RUN_OUTPUT}")
   endif()
   file(WRITE "${WORK_DIR}/doc.xml" "<drawable><graphics><line start='0,0,0' end='1,0,0'/></graphics></drawable>\n")
-  run("${_prefix}/bin/zodraw" check "${WORK_DIR}/doc.xml")
+  run(${_emulator} "${_zodraw}" check "${WORK_DIR}/doc.xml")
 endif()
 
 find_program(_pkg_config pkg-config)
@@ -95,7 +125,7 @@ if(_pkg_config)
 
   # A pkg-config consumer under this prefix: the flags from pkg-config, and
   # a run path to the library's directory, which finds libzohost beside it.
-  if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+  if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux" AND NOT CROSS)
     run("${_pkg_config}" --cflags --libs ZoDrawStream)
     string(STRIP "${RUN_OUTPUT}" _pc_flags)
     separate_arguments(_pc_flags UNIX_COMMAND "${_pc_flags}")

@@ -1,7 +1,26 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include "host/zo_rx.h"
+
+// The platform's loader: on Windows it calls the library's DllMain itself.
+#if defined(_WIN32)
+#  include <windows.h>
+#  include <string>
+using Library = HMODULE;
+Library loadLibrary() { return LoadLibraryA(ZODRAW_LIBRARY_PATH); }
+void* findSymbol(Library library, const char* name) {
+    return reinterpret_cast<void*>(GetProcAddress(library, name));
+}
+bool unloadLibrary(Library library) { return FreeLibrary(library) != 0; }
+std::string loaderError() { return "error " + std::to_string(GetLastError()); }
+#else
+#  include <dlfcn.h>
+using Library = void*;
+Library loadLibrary() { return dlopen(ZODRAW_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL); }
+void* findSymbol(Library library, const char* name) { return dlsym(library, name); }
+bool unloadLibrary(Library library) { return dlclose(library) == 0; }
+const char* loaderError() { return dlerror(); }
+#endif
 
 namespace {
 
@@ -9,25 +28,25 @@ ZoRxObject* registeredEntry() { return zorxClassDictionary()->findByName(L"ZoGiX
 
 TEST(ModuleLoad, LoadingRegistersAndUnloadingRemovesTheClass) {
     ASSERT_EQ(registeredEntry(), nullptr);
-    void* library = dlopen(ZODRAW_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
+    Library library = loadLibrary();
+    ASSERT_NE(library, nullptr) << loaderError();
 
     auto* cls = static_cast<ZoRxClass*>(registeredEntry());
     ASSERT_NE(cls, nullptr);
     EXPECT_TRUE(cls->isDerivedFrom(static_cast<ZoRxClass*>(zorxClassDictionary()->findByName(L"ZoGiDrawable"))));
     // The library's cached descriptor is the registered one.
-    auto** gpDesc = static_cast<ZoRxClass**>(dlsym(library, "_ZN17ZoGiXmlDrawStream6gpDescE"));
-    ASSERT_NE(gpDesc, nullptr) << dlerror();
+    auto** gpDesc = static_cast<ZoRxClass**>(findSymbol(library, "_ZN17ZoGiXmlDrawStream6gpDescE"));
+    ASSERT_NE(gpDesc, nullptr) << loaderError();
     EXPECT_EQ(*gpDesc, cls);
 
-    ASSERT_EQ(dlclose(library), 0);
+    ASSERT_TRUE(unloadLibrary(library));
     EXPECT_EQ(registeredEntry(), nullptr);
 
     // Loading again registers again.
-    library = dlopen(ZODRAW_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
+    library = loadLibrary();
+    ASSERT_NE(library, nullptr) << loaderError();
     EXPECT_NE(registeredEntry(), nullptr);
-    ASSERT_EQ(dlclose(library), 0);
+    ASSERT_TRUE(unloadLibrary(library));
     EXPECT_EQ(registeredEntry(), nullptr);
 }
 

@@ -515,3 +515,16 @@ TEST(EncodeImage, PrintsAnImageElementWithTheFileAsBase64) {
     EXPECT_EQ(notPng.status, 2);
     EXPECT_NE(notPng.err.find("not a PNG"), std::string::npos);
 }
+
+// Standard input and output carry bytes unchanged: a PNG file's signature
+// holds CR LF and a Ctrl-Z byte, which Windows' text mode would turn into a
+// line feed and the end of the input.
+TEST(EncodeImage, ReadsStandardInputByteForByte) {
+    const pngfixture::Bytes png = testPng();
+    const std::string file(png.begin(), png.end());
+    const zotool::ToolResult fromFile = runZodraw({"encode-image", writeScratch(".png", file)});
+    const zotool::ToolResult fromInput = runZodraw({"encode-image"}, file);
+    ASSERT_EQ(fromInput.status, 0) << fromInput.err;
+    EXPECT_EQ(fromInput.out, fromFile.out);
+    EXPECT_EQ(fromInput.out.find('\r'), std::string::npos);
+}

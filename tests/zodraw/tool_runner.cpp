@@ -8,16 +8,54 @@
 #include <fstream>
 #include <sstream>
 
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#include <unistd.h>
+#include "support/scratch_directory.h"
+
+#if defined(_WIN32)
+#  include <windows.h>
+#else
+#  include <sys/wait.h>
 #endif
 
 namespace zotool {
 
 namespace {
 
-std::string shellQuoted(const std::string& arg) {
+#if defined(_WIN32)
+// One argument as the C runtime splits a command line: in double quotes,
+// with backslashes doubled where they precede a quote. (cmd.exe leaves text
+// in double quotes alone, but for % signs, which no test passes.)
+std::string argumentQuoted(const std::string& arg) {
+    std::string out = "\"";
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+        backslashes = 0;
+        out.push_back(c);
+    }
+    out.append(backslashes * 2, '\\');
+    return out + "\"";
+}
+
+// A file name for cmd.exe's redirections.
+std::string redirectQuoted(const std::string& path) { return "\"" + path + "\""; }
+
+// cmd.exe /c takes a command line that starts with a quote and holds more
+// quotes as its first and last quote dropped: one more pair keeps it whole.
+std::string shellCommand(const std::string& command) { return "\"" + command + "\""; }
+
+// zodraw.exe lies beside the test program: programs and DLLs share bin/.
+std::string executablePath() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string own(path, length);
+    return own.substr(0, own.find_last_of("\\/") + 1) + ZODRAW_EXECUTABLE;
+}
+#else
+std::string argumentQuoted(const std::string& arg) {
     std::string out = "'";
     for (char c : arg) {
         if (c == '\'') out += "'\\''";
@@ -26,15 +64,17 @@ std::string shellQuoted(const std::string& arg) {
     return out + "'";
 }
 
+std::string redirectQuoted(const std::string& path) { return argumentQuoted(path); }
+std::string shellCommand(const std::string& command) { return command; }
+std::string executablePath() { return ZODRAW_EXECUTABLE; }
+#endif
+
+// Scratch files of this process: test programs run in parallel.
 std::string scratchDirectory() {
     static const std::string dir = [] {
         std::string base = testing::TempDir();
-        if (!base.empty() && base.back() != '/') base.push_back('/');
-#if defined(_WIN32)
-        return base;
-#else
-        return base + "zodraw-tool-" + std::to_string(getpid()) + "-";
-#endif
+        if (!base.empty() && base.back() != '/' && base.back() != '\\') base.push_back('/');
+        return base + "zodraw-tool-" + std::to_string(zotest::processId()) + "-";
     }();
     return dir;
 }
@@ -61,10 +101,10 @@ std::string readFile(const std::string& path) {
 
 ToolResult runZodraw(const std::vector<std::string>& args, const std::string& input) {
     const std::string in = writeScratch(".in", input), out = scratchPath(".out"), err = scratchPath(".err");
-    std::string command = shellQuoted(ZODRAW_EXECUTABLE);
-    for (const std::string& arg : args) command += " " + shellQuoted(arg);
-    command += " <" + shellQuoted(in) + " >" + shellQuoted(out) + " 2>" + shellQuoted(err);
-    const int raw = std::system(command.c_str());
+    std::string command = argumentQuoted(executablePath());
+    for (const std::string& arg : args) command += " " + argumentQuoted(arg);
+    command += " <" + redirectQuoted(in) + " >" + redirectQuoted(out) + " 2>" + redirectQuoted(err);
+    const int raw = std::system(shellCommand(command).c_str());
     ToolResult result;
 #if defined(_WIN32)
     result.status = raw;
