@@ -3,6 +3,7 @@
 #include "engine/xml_drawer.h"
 
 #include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
 
 #include <cstring>
 
@@ -45,6 +46,46 @@ void onCharacters(void* userData, const xmlChar* bytes, int count) {
     });
 }
 
+// The structured error callback's argument became const in libxml2 2.12.
+#if LIBXML_VERSION >= 21200
+using ErrorArgument = const xmlError*;
+#else
+using ErrorArgument = xmlErrorPtr;
+#endif
+
+void ignoreMessage(void*, const char*, ...) {}
+void ignoreError(void*, ErrorArgument) {}
+
+// libxml2 reports what it cannot decode (a byte undefined in the declared
+// encoding, say) through its error channels, which print to standard error
+// unless a program set them. The pass says nothing: while it parses, both
+// channels of this thread lead nowhere, and what they were is put back
+// afterwards. (Well-formedness errors never reach them: the SAX record's
+// own error callbacks are unset.)
+class SilencedParserMessages {
+public:
+    SilencedParserMessages()
+        : generic_(xmlGenericError),
+          genericContext_(xmlGenericErrorContext),
+          structured_(xmlStructuredError),
+          structuredContext_(xmlStructuredErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, ignoreMessage);
+        xmlSetStructuredErrorFunc(nullptr, ignoreError);
+    }
+    ~SilencedParserMessages() {
+        xmlSetStructuredErrorFunc(structuredContext_, structured_);
+        xmlSetGenericErrorFunc(genericContext_, generic_);
+    }
+    SilencedParserMessages(const SilencedParserMessages&) = delete;
+    SilencedParserMessages& operator=(const SilencedParserMessages&) = delete;
+
+private:
+    xmlGenericErrorFunc generic_;
+    void* genericContext_;
+    xmlStructuredErrorFunc structured_;
+    void* structuredContext_;
+};
+
 }  // namespace
 
 XmlDrawer::XmlDrawer(ZoGiXmlDrawStreamImp* passOwner, ZoGiCommonDraw* context)
@@ -81,6 +122,7 @@ int XmlDrawer::runWithRoot(HandlerPtr root) {
     static const bool parserInitialized = (xmlInitParser(), registerMissingXmlEncodings(), true);
     (void)parserInitialized;
 
+    const SilencedParserMessages silenced;
     // What xmlSAXUserParseMemory does, with the parser context kept at hand
     // so that a failing callback can stop it: same context, same options
     // (none), same SAX record and user data.

@@ -80,7 +80,10 @@ TEST(DocumentEncodings, Windows1252UndefinedBytesEndThePass) {
         ZoGiXmlDrawStream drawable;
         drawable.setXmlString(text.c_str());
         zorecord::RecordingHost host;
+        // libxml2 would print the decoding error; the pass says nothing.
+        testing::internal::CaptureStderr();
         host.draw(drawable);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(byte)));
         EXPECT_EQ(host.lines(), zotest::drawLines("<drawable><graphics id='a'><line start='0,0,0' end='1,0,0'/>"
                                                   "</graphics></drawable>"));
