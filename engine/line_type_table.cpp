@@ -1,5 +1,6 @@
 #include "engine/line_type_table.h"
 
+#include <atomic>
 #include <mutex>
 #include <string_view>
 
@@ -34,14 +35,24 @@ const LineTypeEntry kLineTypes[] = {
 
 // Constructed empty when the library loads, filled once, read afterwards.
 LineTypeTable table;
-std::once_flag tableFilled;
+// A mutex and a flag rather than std::call_once: a fill that runs out of
+// memory must leave the next pass free to try again, and call_once's
+// exceptional return is not reliable everywhere (with some thread libraries
+// the next call waits for ever).
+std::mutex tableMutex;
+std::atomic<bool> tableFilled{false};
 
 }  // namespace
 
 const LineTypeTable& lineTypeTable() {
-    std::call_once(tableFilled, [] {
-        for (const LineTypeEntry& entry : kLineTypes) table.codes_.emplace(entry.name, entry.code);
-    });
+    if (!tableFilled.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> lock(tableMutex);
+        if (!tableFilled.load(std::memory_order_relaxed)) {
+            // emplace keeps entries a failed fill already made.
+            for (const LineTypeEntry& entry : kLineTypes) table.codes_.emplace(entry.name, entry.code);
+            tableFilled.store(true, std::memory_order_release);
+        }
+    }
     return table;
 }
 

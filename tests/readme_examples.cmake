@@ -1,5 +1,6 @@
 # Every C++ block of README.md, compiled against an installed tree (and
 # linked where it has a main; run where it is a GoogleTest).
+include(${PROJECT_SOURCE_DIR}/cmake/CrossConsumer.cmake)
 add_test(NAME readme_examples
   COMMAND ${CMAKE_COMMAND}
     -DBUILD_DIR=${PROJECT_BINARY_DIR}
@@ -11,5 +12,6 @@ add_test(NAME readme_examples
     -DCXX=${CMAKE_CXX_COMPILER}
     -DCXX_FLAGS=${CMAKE_CXX_FLAGS}
     -DLINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}
+    "-DCROSS=${ZODRAW_CONSUMER_CROSS}"
     -P ${CMAKE_CURRENT_SOURCE_DIR}/readme_examples/run.cmake)
 set_tests_properties(readme_examples PROPERTIES TIMEOUT 600)

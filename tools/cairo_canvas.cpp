@@ -58,12 +58,12 @@ void CairoCanvas::finish(bool filled, const Style& style) {
 void CairoCanvas::polyline(const std::vector<Vec2>& points, bool closed, bool filled, const Style& style,
                            const Placement&) {
     cairo_new_path(cr_);
-    bool far = false;
+    bool outOfReach = false;
     for (const Vec2& p : points) {
         if (!isFinite(p)) return;
-        far = far || !withinReach(p);
+        outOfReach = outOfReach || !withinReach(p);
     }
-    if (!far) {
+    if (!outOfReach) {
         for (const Vec2& p : points) cairo_line_to(cr_, p.x, cairoY(p.y));
         if (closed) cairo_close_path(cr_);
     } else if (filled) {
@@ -84,7 +84,7 @@ void CairoCanvas::ellipse(Vec2 centre, Vec2 u, Vec2 v, bool filled, const Style&
     if (!isFinite(centre) || !isFinite(u) || !isFinite(v)) return;
     cairo_new_path(cr_);
     const double det = u.x * v.y - u.y * v.x;
-    if (!std::isfinite(det)) return;  // far too large to show
+    if (!std::isfinite(det)) return;  // outOfReach too large to show
     if (std::fabs(det) > kFlatDeterminant) {
         // The unit circle under the affine map that takes it onto the ellipse;
         // the path keeps its shape after the matrix is restored, so the line

@@ -90,14 +90,14 @@ std::string SvgCanvas::paint(bool filled, const Style& style) const {
 
 void SvgCanvas::polyline(const std::vector<Vec2>& points, bool closed, bool filled, const Style& style,
                          const Placement&) {
-    bool far = false;
+    bool outOfReach = false;
     for (const Vec2& p : points) {
         if (!isFinite(p)) return;
-        far = far || !withinReach(p);
+        outOfReach = outOfReach || !withinReach(p);
     }
     // Far figures are cut as for the PNG, so that both show the same.
     std::vector<std::vector<Vec2>> runs;
-    if (!far) runs.push_back(points);
+    if (!outOfReach) runs.push_back(points);
     else if (filled) runs.push_back(clipFill(points));
     else runs = clipStroke(points, closed);
     std::string d;
@@ -105,7 +105,7 @@ void SvgCanvas::polyline(const std::vector<Vec2>& points, bool closed, bool fill
         for (std::size_t i = 0; i < run.size(); ++i)
             d += (d.empty() ? "" : " ") + std::string(i == 0 ? "M" : "L") + number(run[i].x) + " " + number(svgY(run[i].y));
     if (d.empty()) return;
-    if (!far ? closed : filled) d += " Z";
+    if (!outOfReach ? closed : filled) d += " Z";
     shapes_.push_back({style.marker, "<path d=\"" + d + "\"" + paint(filled, style) + "/>"});
 }
 

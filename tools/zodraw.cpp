@@ -62,9 +62,11 @@ int main(int argc, char** argv) {
     // is never taken, whatever the environment says.
     std::setlocale(LC_ALL, "C");
     // Documents, images and traces pass byte for byte: no CR LF for LF, and
-    // no end of input at a Ctrl-Z byte (Windows' text mode).
+    // no end of input at a Ctrl-Z byte (Windows' text mode). Messages too,
+    // so that scripts see the same bytes on every platform.
     zodraw::setBinaryMode(stdin);
     zodraw::setBinaryMode(stdout);
+    zodraw::setBinaryMode(stderr);
 
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {

@@ -49,20 +49,46 @@ endif()
 
 set(_prefix "${WORK_DIR}/prefix")
 set(_build "${WORK_DIR}/build")
+
+# A cross build: configured with the same toolchain, run through the
+# emulator with the prefix's bin/ and the compiler's runtime DLLs on wine's
+# search path (as in the install-consumer test).
+set(_cross_options "")
+set(_emulator "")
+set(_suffix "")
+if(CROSS)
+  string(REPLACE "|" ";" _cross "${CROSS}")
+  list(GET _cross 0 _toolchain)
+  list(GET _cross 1 _deps)
+  list(GET _cross 2 _emulator)
+  list(GET _cross 3 _suffix)
+  list(GET _cross 4 _runtime_dirs)
+  string(REPLACE "," ";" _emulator "${_emulator}")
+  string(REPLACE "," ";" _runtime_dirs "${_runtime_dirs}")
+  set(_cross_options "-DCMAKE_TOOLCHAIN_FILE=${_toolchain}" "-DZODRAW_WIN64_DEPS=${_deps}")
+  set(_path "")
+  foreach(_dir IN ITEMS "${_prefix}/bin" ${_runtime_dirs})
+    string(REPLACE "/" "\\" _dir "Z:${_dir}")
+    list(APPEND _path "${_dir}")
+  endforeach()
+  set(ENV{WINEPATH} "${_path}")
+endif()
 run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${_prefix}" ${_config_args})
 run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${_build}" -G "${GENERATOR}"
     "-DCMAKE_PREFIX_PATH=${_prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${CONFIG}"
-    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DBLOCKS_DIR=${_blocks}")
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DBLOCKS_DIR=${_blocks}"
+    ${_cross_options})
 run(${CMAKE_COMMAND} --build "${_build}" ${_config_args})
 
 # The project lists what it built; each GoogleTest block must pass.
 file(STRINGS "${_build}/tests.txt" _tests)
 foreach(_name IN LISTS _tests)
-  find_program(_program_${_name} ${_name} PATHS "${_build}" "${_build}/${CONFIG}" NO_DEFAULT_PATH)
+  find_program(_program_${_name} NAMES ${_name}${_suffix} ${_name} PATHS "${_build}" "${_build}/${CONFIG}"
+               NO_DEFAULT_PATH)
   if(NOT _program_${_name})
     message(FATAL_ERROR "${_name} was not built")
   endif()
-  run("${_program_${_name}}")
+  run(${_emulator} "${_program_${_name}}")
   if(NOT RUN_OUTPUT MATCHES "\\[  PASSED  \\]" OR RUN_OUTPUT MATCHES "FAILED")
     message(FATAL_ERROR "${_name}: ${RUN_OUTPUT}")
   endif()
