@@ -122,7 +122,7 @@ win64-deps:
 
 win64-build: win64-deps
 	cmake -S . -B $(WIN64_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake -DZODRAW_WIN64_DEPS=$(WIN64_DEPS)
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/mingw-w64-x86_64.cmake -DZODRAW_WIN64_DEPS=$(WIN64_DEPS)
 	cmake --build $(WIN64_BUILD) -j$(JOBS)
 
 # The build has already created the wine prefix; ctest runs every program,

@@ -7,6 +7,16 @@
 # would split the argument).
 set(ZODRAW_CONSUMER_CROSS "")
 if(CMAKE_CROSSCOMPILING)
+  # A toolchain file given by a relative path is found from the build tree,
+  # else from the source tree; the consumer's own build tree is elsewhere.
+  set(_zodraw_toolchain "${CMAKE_TOOLCHAIN_FILE}")
+  if(NOT IS_ABSOLUTE "${_zodraw_toolchain}")
+    if(EXISTS "${CMAKE_BINARY_DIR}/${_zodraw_toolchain}")
+      set(_zodraw_toolchain "${CMAKE_BINARY_DIR}/${_zodraw_toolchain}")
+    else()
+      set(_zodraw_toolchain "${CMAKE_SOURCE_DIR}/${_zodraw_toolchain}")
+    endif()
+  endif()
   string(REPLACE ";" "," _zodraw_emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
   set(_zodraw_runtime_dirs "")
   if(MINGW)
@@ -20,5 +30,5 @@ if(CMAKE_CROSSCOMPILING)
   endif()
   string(REPLACE ";" "," _zodraw_runtime_dirs "${_zodraw_runtime_dirs}")
   set(ZODRAW_CONSUMER_CROSS
-      "${CMAKE_TOOLCHAIN_FILE}|${ZODRAW_WIN64_DEPS}|${_zodraw_emulator}|${CMAKE_EXECUTABLE_SUFFIX}|${_zodraw_runtime_dirs}")
+      "${_zodraw_toolchain}|${ZODRAW_WIN64_DEPS}|${_zodraw_emulator}|${CMAKE_EXECUTABLE_SUFFIX}|${_zodraw_runtime_dirs}")
 endif()
