@@ -3,45 +3,14 @@ cmake_minimum_required(VERSION 3.16)
 # the installed zodraw, and build and run a pkg-config consumer. Nothing here
 # may find the installed libraries through LD_LIBRARY_PATH: the programs'
 # and the libraries' run paths must do.
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
-  if(NOT _result EQUAL 0)
-    string(REPLACE ";" " " _command "${ARGN}")
-    message(FATAL_ERROR "failed (${_result}): ${_command}\n${_out}\n${_err}")
-  endif()
-  set(RUN_OUTPUT "${_out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ConsumerRun.cmake)
 
 unset(ENV{LD_LIBRARY_PATH})
 
 set(_prefix "${WORK_DIR}/prefix")
 set(_build "${WORK_DIR}/build")
 file(REMOVE_RECURSE "${WORK_DIR}")
-# A cross build: the consumers are configured with the same toolchain and
-# run, like zodraw, through the emulator, with the prefix's bin/ and the
-# compiler's runtime DLLs on wine's search path (Windows finds DLLs beside a
-# program or on the path, not through a run path).
-set(_cross_options "")
-set(_emulator "")
-set(_suffix "")
-if(CROSS)
-  string(REPLACE "|" ";" _cross "${CROSS}")
-  list(GET _cross 0 _toolchain)
-  list(GET _cross 1 _deps)
-  list(GET _cross 2 _emulator)
-  list(GET _cross 3 _suffix)
-  list(GET _cross 4 _runtime_dirs)
-  string(REPLACE "," ";" _emulator "${_emulator}")
-  string(REPLACE "," ";" _runtime_dirs "${_runtime_dirs}")
-  set(_cross_options "-DCMAKE_TOOLCHAIN_FILE=${_toolchain}" "-DZODRAW_WIN64_DEPS=${_deps}")
-  # wine's Z: drive is the Unix root.
-  set(_path "")
-  foreach(_dir IN ITEMS "${_prefix}/bin" ${_runtime_dirs})
-    string(REPLACE "/" "\\" _dir "Z:${_dir}")
-    list(APPEND _path "${_dir}")
-  endforeach()
-  set(ENV{WINEPATH} "${_path}")
-endif()
+consumer_cross_settings("${_prefix}")
 
 # A single-configuration build without a build type installs its files for
 # the empty configuration only, so --config is passed only when there is one.
@@ -54,11 +23,12 @@ run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${_prefix}" ${_config_ar
 run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${_build}" -G "${GENERATOR}"
     "-DCMAKE_PREFIX_PATH=${_prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${CONFIG}"
     "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DEXPECTED_VERSION=${VERSION}"
-    ${_cross_options})
+    ${CONSUMER_CROSS_OPTIONS})
 run(${CMAKE_COMMAND} --build "${_build}" ${_config_args})
 
 function(find_built name)
-  find_program(_program_${name} NAMES ${name}${_suffix} ${name} PATHS "${_build}" "${_build}/${CONFIG}" NO_DEFAULT_PATH)
+  find_program(_program_${name} NAMES ${name}${CONSUMER_SUFFIX} ${name} PATHS "${_build}" "${_build}/${CONFIG}"
+               NO_DEFAULT_PATH)
   if(NOT _program_${name})
     message(FATAL_ERROR "${name} was not built")
   endif()
@@ -66,7 +36,7 @@ function(find_built name)
 endfunction()
 
 find_built(consumer)
-run(${_emulator} "${BUILT}")
+run(${CONSUMER_EMULATOR} "${BUILT}")
 if(NOT RUN_OUTPUT STREQUAL "consumer: ok ${VERSION}\n")
   message(FATAL_ERROR "unexpected consumer output: ${RUN_OUTPUT}")
 endif()
@@ -84,7 +54,7 @@ foreach(_name encoders_only store_only)
       message(FATAL_ERROR "${_name} itself needs libzohost, so it cannot show whether the library finds it:\n${RUN_OUTPUT}")
     endif()
   endif()
-  run(${_emulator} "${BUILT}")
+  run(${CONSUMER_EMULATOR} "${BUILT}")
   if(NOT RUN_OUTPUT STREQUAL "${_name}: ok\n")
     message(FATAL_ERROR "unexpected ${_name} output: ${RUN_OUTPUT}")
   endif()
@@ -92,20 +62,20 @@ endforeach()
 
 # The consumer's own GoogleTest on the installed recording kit.
 find_built(recording_test)
-run(${_emulator} "${BUILT}")
+run(${CONSUMER_EMULATOR} "${BUILT}")
 if(NOT RUN_OUTPUT MATCHES "\\[  PASSED  \\] 2 tests")
   message(FATAL_ERROR "unexpected recording_test output: ${RUN_OUTPUT}")
 endif()
 
 # The installed tool finds the installed library and its compiled-in schema.
-set(_zodraw "${_prefix}/bin/zodraw${_suffix}")
+set(_zodraw "${_prefix}/bin/zodraw${CONSUMER_SUFFIX}")
 if(EXISTS "${_zodraw}")
-  run(${_emulator} "${_zodraw}" --version)
+  run(${CONSUMER_EMULATOR} "${_zodraw}" --version)
   if(NOT RUN_OUTPUT STREQUAL "zodraw ${VERSION}\n")
     message(FATAL_ERROR "unexpected zodraw --version: ${RUN_OUTPUT}")
   endif()
   file(WRITE "${WORK_DIR}/doc.xml" "<drawable><graphics><line start='0,0,0' end='1,0,0'/></graphics></drawable>\n")
-  run(${_emulator} "${_zodraw}" check "${WORK_DIR}/doc.xml")
+  run(${CONSUMER_EMULATOR} "${_zodraw}" check "${WORK_DIR}/doc.xml")
 endif()
 
 find_program(_pkg_config pkg-config)

@@ -1,0 +1,47 @@
+# Shared by the scripts that build a project of their own against an
+# installed tree (tests/install_consumer/run.cmake,
+# tests/readme_examples/run.cmake), run with cmake -P.
+
+# Runs a command; fails the test with its output when it fails. Its standard
+# output is left in RUN_OUTPUT.
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE _result OUTPUT_VARIABLE _out ERROR_VARIABLE _err)
+  if(NOT _result EQUAL 0)
+    string(REPLACE ";" " " _command "${ARGN}")
+    message(FATAL_ERROR "failed (${_result}): ${_command}\n${_out}\n${_err}")
+  endif()
+  set(RUN_OUTPUT "${_out}" PARENT_SCOPE)
+endfunction()
+
+# For a cross build (CROSS, as cmake/CrossConsumer.cmake writes it): the
+# consumer is configured with the same toolchain (CONSUMER_CROSS_OPTIONS) and
+# its programs (suffix CONSUMER_SUFFIX) run through the emulator
+# (CONSUMER_EMULATOR), with the prefix's bin/ and the compiler's runtime DLLs
+# on wine's search path: Windows finds DLLs beside a program or on the path,
+# not through a run path. All three are empty in a native build.
+function(consumer_cross_settings prefix)
+  set(_options "")
+  set(_emulator "")
+  set(_suffix "")
+  if(CROSS)
+    string(REPLACE "|" ";" _cross "${CROSS}")
+    list(GET _cross 0 _toolchain)
+    list(GET _cross 1 _deps)
+    list(GET _cross 2 _emulator)
+    list(GET _cross 3 _suffix)
+    list(GET _cross 4 _runtime_dirs)
+    string(REPLACE "," ";" _emulator "${_emulator}")
+    string(REPLACE "," ";" _runtime_dirs "${_runtime_dirs}")
+    set(_options "-DCMAKE_TOOLCHAIN_FILE=${_toolchain}" "-DZODRAW_WIN64_DEPS=${_deps}")
+    # wine's Z: drive is the Unix root.
+    set(_path "")
+    foreach(_dir IN ITEMS "${prefix}/bin" ${_runtime_dirs})
+      string(REPLACE "/" "\\" _dir "Z:${_dir}")
+      list(APPEND _path "${_dir}")
+    endforeach()
+    set(ENV{WINEPATH} "${_path}")
+  endif()
+  set(CONSUMER_CROSS_OPTIONS "${_options}" PARENT_SCOPE)
+  set(CONSUMER_EMULATOR "${_emulator}" PARENT_SCOPE)
+  set(CONSUMER_SUFFIX "${_suffix}" PARENT_SCOPE)
+endfunction()
