@@ -8,17 +8,10 @@
 #include "zodraw/tool_runner.h"
 
 using zotool::runZodraw;
+using zotool::square;
 using zotool::writeScratch;
 
 namespace {
-
-std::string square(double x0, double y0, double x1, double y1) {
-    auto v = [](double x, double y) {
-        return "<vertex>" + std::to_string(x) + "," + std::to_string(y) + ",0</vertex>";
-    };
-    return "<polyline isClosed='true'><vertices>" + v(x0, y0) + v(x1, y0) + v(x1, y1) + v(x0, y1) +
-           "</vertices></polyline>";
-}
 
 // With --region 0,0,100,100 at 200 x 200 pixels, world (x, y) is pixel
 // (10 + 1.8 x, 190 - 1.8 y).

@@ -7,17 +7,10 @@
 #include "zodraw/tool_runner.h"
 
 using zotool::runZodraw;
+using zotool::square;
 using zotool::writeScratch;
 
 namespace {
-
-std::string square(double x0, double y0, double x1, double y1) {
-    auto v = [](double x, double y) {
-        return "<vertex>" + std::to_string(x) + "," + std::to_string(y) + ",0</vertex>";
-    };
-    return "<polyline isClosed='true'><vertices>" + v(x0, y0) + v(x1, y0) + v(x1, y1) + v(x0, y1) +
-           "</vertices></polyline>";
-}
 
 // Two filled squares that overlap between 40 and 60; B is drawn last, so it
 // covers A there. The frame (0, 0)-(100, 100) fixes the fit: at 220 x 220,

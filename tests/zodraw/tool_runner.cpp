@@ -152,4 +152,12 @@ Rgba Picture::at(int x, int y) const {
     return {straight((p >> 16) & 0xFF), straight((p >> 8) & 0xFF), straight(p & 0xFF), a};
 }
 
+std::string square(double x0, double y0, double x1, double y1) {
+    auto v = [](double x, double y) {
+        return "<vertex>" + std::to_string(x) + "," + std::to_string(y) + ",0</vertex>";
+    };
+    return "<polyline isClosed='true'><vertices>" + v(x0, y0) + v(x1, y0) + v(x1, y1) + v(x0, y1) +
+           "</vertices></polyline>";
+}
+
 }  // namespace zotool

@@ -40,4 +40,7 @@ private:
     std::vector<std::uint32_t> pixels_;
 };
 
+// A closed square polyline from (x0, y0) to (x1, y1) in the plane z = 0.
+std::string square(double x0, double y0, double x1, double y1);
+
 }  // namespace zotool
