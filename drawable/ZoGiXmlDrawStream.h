@@ -116,9 +116,9 @@ private:
 // Encoding helpers for building documents. Each returns a new buffer, never
 // null, that belongs to the caller: it is allocated with new[] inside the
 // library, so release it with delete[] from code that uses the same C++
-// runtime as the library. Like new[], they throw std::bad_alloc when memory
-// for the buffer runs out. They keep no state between calls and may run on
-// several threads at once.
+// runtime as the library, or with ZoFreeBuffer (below) from any code. Like
+// new[], they throw std::bad_alloc when memory for the buffer runs out. They
+// keep no state between calls and may run on several threads at once.
 
 // Decodes the textLength bytes at text (no terminating zero needed),
 // skipping every byte outside the Base64 alphabet, "=" and line breaks
