@@ -117,7 +117,8 @@ TEST(Pick, EveryPaintedPixelOfAThinLinePicksItsId) {
                                                          "--antialias", antialias};
                     pickArgs.insert(pickArgs.end(), view.begin(), view.end());
                     const zotool::ToolResult result = runZodraw(pickArgs);
-                    EXPECT_EQ(result.out, "hair\n") << shape << " " << antialias << " at " << x << "," << y;
+                    EXPECT_EQ(result.out, "hair\n") << shape << " " << antialias << " at " << x << "," << y
+                                                     << ": status " << result.status << ", " << result.err;
                 }
             EXPECT_GT(paintedPixels, 40) << shape;
             std::remove(png.c_str());

@@ -99,14 +99,24 @@ std::string readFile(const std::string& path) {
     return buffer.str();
 }
 
+#if defined(_WIN32)
+// How often a command that did not start is tried.
+constexpr int kLaunchAttempts = 3;
+#endif
+
 ToolResult runZodraw(const std::vector<std::string>& args, const std::string& input) {
     const std::string in = writeScratch(".in", input), out = scratchPath(".out"), err = scratchPath(".err");
     std::string command = argumentQuoted(executablePath());
     for (const std::string& arg : args) command += " " + argumentQuoted(arg);
     command += " <" + redirectQuoted(in) + " >" + redirectQuoted(out) + " 2>" + redirectQuoted(err);
-    const int raw = std::system(shellCommand(command).c_str());
+    int raw = std::system(shellCommand(command).c_str());
     ToolResult result;
 #if defined(_WIN32)
+    // zodraw exits with 0, 1 or 2; anything else means the command processor
+    // could not start it (seen under wine when thousands of processes start
+    // in parallel), so the command is run again before its result counts.
+    for (int attempt = 1; attempt < kLaunchAttempts && (raw < 0 || raw > 2); ++attempt)
+        raw = std::system(shellCommand(command).c_str());
     result.status = raw;
 #else
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
