@@ -6,7 +6,6 @@
 #include <random>
 #include <system_error>
 
-#include "tools/terminal.h"
 
 namespace zodraw {
 
@@ -31,8 +30,7 @@ bool Output::open(const std::string& path, std::string& error) {
     path_ = path;
     failed_ = false;
     if (path == "-") {
-        setBinaryMode(stdout);
-        stream_ = stdout;
+        stream_ = stdout;  // in binary mode since main began
         return true;
     }
     std::error_code ec;
