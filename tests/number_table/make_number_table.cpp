@@ -5,11 +5,10 @@
 // compares the committed table with the live C library and fails when they
 // differ.
 #include <cstdio>
-#include <cstring>
 #include <string>
-
 #include <vector>
 
+#include "number_table/c_library_reading.h"
 #include "support/number_texts.h"
 
 namespace {
@@ -28,34 +27,15 @@ std::string cString(const std::string& text) {
     return out + "\"";
 }
 
-unsigned long long bitsOf(double value) {
-    unsigned long long bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
 void writeRow(std::FILE* out, const std::string& text) {
-    const char* z = text.c_str();
-    double xyz[3] = {0, 0, 0};
-    const bool pointRead = std::sscanf(z, "%lf,%lf,%lf", &xyz[0], &xyz[1], &xyz[2]) == 3;
-    if (!pointRead) xyz[0] = xyz[1] = xyz[2] = 0;
-    unsigned int color = 0;
-    const bool colorRead = std::sscanf(z, "#%x", &color) == 1 || std::sscanf(z, "0x%x", &color) == 1;
-    if (!colorRead) color = 0;
-    double number = 0;
-    int doubleUsed = 0;
-    const bool doubleRead = std::sscanf(z, "%lf%n", &number, &doubleUsed) == 1;
-    if (!doubleRead) number = 0, doubleUsed = 0;
-    int integer = 0, intUsed = 0;
-    const bool intRead = std::sscanf(z, "%d%n", &integer, &intUsed) == 1;
-    if (!intRead) integer = 0, intUsed = 0;
-    unsigned int hex = 0;
-    int hexUsed = 0;
-    const bool hexRead = std::sscanf(z, "%x%n", &hex, &hexUsed) == 1;
-    if (!hexRead) hex = 0, hexUsed = 0;
+    const zotest::NumberTableRow row = zotest::readWithCLibrary(text.c_str());
     std::fprintf(out, "{%s, %d, {0x%llxu, 0x%llxu, 0x%llxu}, %d, 0x%xu, %d, 0x%llxu, %d, %d, %d, %d, %d, 0x%xu, %d},\n",
-                 cString(text).c_str(), pointRead, bitsOf(xyz[0]), bitsOf(xyz[1]), bitsOf(xyz[2]), colorRead,
-                 color, doubleRead, bitsOf(number), doubleUsed, intRead, integer, intUsed, hexRead, hex, hexUsed);
+                 cString(text).c_str(), row.pointRead, static_cast<unsigned long long>(row.point[0]),
+                 static_cast<unsigned long long>(row.point[1]), static_cast<unsigned long long>(row.point[2]),
+                 row.colorRead, static_cast<unsigned>(row.color), row.doubleRead,
+                 static_cast<unsigned long long>(row.doubleBits), row.doubleUsed, row.intRead,
+                 static_cast<int>(row.intValue), row.intUsed, row.hexRead, static_cast<unsigned>(row.hexValue),
+                 row.hexUsed);
 }
 
 // Enough generated texts to reach every path of the conversions while the

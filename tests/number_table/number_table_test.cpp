@@ -12,6 +12,9 @@
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
 #include "number_table/number_table.h"
+#if defined(ZODRAW_TEST_LIVE_GLIBC)
+#include "number_table/c_library_reading.h"
+#endif
 
 namespace {
 
@@ -129,27 +132,8 @@ TEST(NumberTable, TableMatchesTheLiveCLibrary) {
     int stale = 0;
     for (std::size_t i = 0; i < kNumberTableSize; ++i) {
         const NumberTableRow& row = kNumberTable[i];
-        double xyz[3];
-        const bool pointRead = std::sscanf(row.text, "%lf,%lf,%lf", &xyz[0], &xyz[1], &xyz[2]) == 3;
-        unsigned int color = 0;
-        const bool colorRead =
-            std::sscanf(row.text, "#%x", &color) == 1 || std::sscanf(row.text, "0x%x", &color) == 1;
-        double number = 0;
-        int used = 0;
-        const bool doubleRead = std::sscanf(row.text, "%lf%n", &number, &used) == 1;
-        bool same = pointRead == row.pointRead && colorRead == row.colorRead && doubleRead == row.doubleRead;
-        if (same && pointRead) {
-            same = bitsOf(xyz[0]) == row.point[0] && bitsOf(xyz[1]) == row.point[1] && bitsOf(xyz[2]) == row.point[2];
-        }
-        if (same && colorRead) same = color == row.color;
-        if (same && doubleRead) same = bitsOf(number) == row.doubleBits && used == row.doubleUsed;
-        int integer = 0;
-        const bool intRead = std::sscanf(row.text, "%d%n", &integer, &used) == 1;
-        same = same && intRead == row.intRead && (!intRead || (integer == row.intValue && used == row.intUsed));
-        unsigned int hex = 0;
-        const bool hexRead = std::sscanf(row.text, "%x%n", &hex, &used) == 1;
-        same = same && hexRead == row.hexRead && (!hexRead || (hex == row.hexValue && used == row.hexUsed));
-        if (!same && ++stale <= kMaxReportedRows) ADD_FAILURE() << "row " << i << " \"" << row.text << "\" is stale";
+        if (!zotest::sameRow(zotest::readWithCLibrary(row.text), row) && ++stale <= kMaxReportedRows)
+            ADD_FAILURE() << "row " << i << " \"" << row.text << "\" is stale";
     }
     EXPECT_EQ(stale, 0);
 }
