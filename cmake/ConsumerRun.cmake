@@ -45,3 +45,23 @@ function(consumer_cross_settings prefix)
   set(CONSUMER_EMULATOR "${_emulator}" PARENT_SCOPE)
   set(CONSUMER_SUFFIX "${_suffix}" PARENT_SCOPE)
 endfunction()
+
+# Installs the build tree (BUILD_DIR) into prefix, then configures and builds
+# the consumer project at SOURCE_DIR in build with the build's generator,
+# compiler and flags, and in a cross build its toolchain (call
+# consumer_cross_settings first); ARGN are further -D settings.
+function(install_and_build_consumer prefix build)
+  # A single-configuration build without a build type installs its files
+  # for the empty configuration only, so --config is passed only when there
+  # is one.
+  set(_config_args "")
+  if(CONFIG)
+    set(_config_args --config "${CONFIG}")
+  endif()
+  run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}" ${_config_args})
+  run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${build}" -G "${GENERATOR}"
+      "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${CONFIG}"
+      "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" ${ARGN}
+      ${CONSUMER_CROSS_OPTIONS})
+  run(${CMAKE_COMMAND} --build "${build}" ${_config_args})
+endfunction()

@@ -12,19 +12,7 @@ set(_build "${WORK_DIR}/build")
 file(REMOVE_RECURSE "${WORK_DIR}")
 consumer_cross_settings("${_prefix}")
 
-# A single-configuration build without a build type installs its files for
-# the empty configuration only, so --config is passed only when there is one.
-set(_config_args "")
-if(CONFIG)
-  set(_config_args --config "${CONFIG}")
-endif()
-
-run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${_prefix}" ${_config_args})
-run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${_build}" -G "${GENERATOR}"
-    "-DCMAKE_PREFIX_PATH=${_prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${CONFIG}"
-    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DEXPECTED_VERSION=${VERSION}"
-    ${CONSUMER_CROSS_OPTIONS})
-run(${CMAKE_COMMAND} --build "${_build}" ${_config_args})
+install_and_build_consumer("${_prefix}" "${_build}" "-DEXPECTED_VERSION=${VERSION}")
 
 function(find_built name)
   find_program(_program_${name} NAMES ${name}${CONSUMER_SUFFIX} ${name} PATHS "${_build}" "${_build}/${CONFIG}"

@@ -6,12 +6,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/ConsumerRun.cmake)
 
 unset(ENV{LD_LIBRARY_PATH})
 file(REMOVE_RECURSE "${WORK_DIR}")
-# A single-configuration build without a build type installs its files for
-# the empty configuration only, so --config is passed only when there is one.
-set(_config_args "")
-if(CONFIG)
-  set(_config_args --config "${CONFIG}")
-endif()
 
 # The blocks, by plain string search: C++ text holds semicolons, which CMake's
 # list commands would split on.
@@ -44,12 +38,7 @@ set(_prefix "${WORK_DIR}/prefix")
 set(_build "${WORK_DIR}/build")
 
 consumer_cross_settings("${_prefix}")
-run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${_prefix}" ${_config_args})
-run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${_build}" -G "${GENERATOR}"
-    "-DCMAKE_PREFIX_PATH=${_prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${CONFIG}"
-    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DBLOCKS_DIR=${_blocks}"
-    ${CONSUMER_CROSS_OPTIONS})
-run(${CMAKE_COMMAND} --build "${_build}" ${_config_args})
+install_and_build_consumer("${_prefix}" "${_build}" "-DBLOCKS_DIR=${_blocks}")
 
 # The project lists what it built; each GoogleTest block must pass.
 file(STRINGS "${_build}/tests.txt" _tests)
