@@ -22,11 +22,6 @@ struct Input {
     unsigned char peek() const { return at < end ? static_cast<unsigned char>(*at) : 0; }
 };
 
-// The white space of "%" conversions in every locale whose decimal point is
-// ".": the six of the "C" locale (no locale of the C library counts a
-// no-break space).
-bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 bool isDigit(unsigned char c) { return static_cast<unsigned>(c - '0') < 10u; }
 
 int hexValue(unsigned char c) {

@@ -16,6 +16,16 @@
 
 namespace scanf_reading {
 
+// The white space that the conversions skip in every locale whose decimal
+// point is ".": the six of the "C" locale (no locale of the C library counts
+// a no-break space). One mask test per byte.
+inline bool isSpace(unsigned char c) {
+    constexpr std::uint64_t kSpaces = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                      (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\v') |
+                                      (std::uint64_t{1} << '\f') | (std::uint64_t{1} << '\r');
+    return c <= ' ' && ((kSpaces >> c) & 1) != 0;
+}
+
 // "%lf": white space, then a number as strtod reads it (decimal or
 // hexadecimal, infinity, not-a-number), consumed by the conversion's own
 // rules, which may take a few bytes more than strtod converts ("1e+").

@@ -84,11 +84,7 @@ bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 // The white space of every C locale; any other byte that a locale might
 // count as space is followed by nothing the fast readers accept.
 void skipSpace(Cursor& cursor) {
-    for (;;) {
-        const unsigned char c = cursor.peek();
-        if (c != ' ' && (c < '\t' || c > '\r')) return;
-        ++cursor.at;
-    }
+    while (scanf_reading::isSpace(cursor.peek())) ++cursor.at;
 }
 
 // An optional "+" or "-"; true for "-".
@@ -246,18 +242,15 @@ ZODRAW_NOINLINE const char* finishWithExponent(const char* p, bool negative, std
 }
 
 // The common case of readDecimal on zero-terminated text, without bounds
-// checks: optional white space and sign, at most kMaxExactDecimalDigits digits in all with an
-// optional point, an optional exponent, a mantissa and power of ten that
-// convert exactly. Returns the end of the number, or null whenever anything
+// checks: optional white space and sign, at most kMaxExactDecimalDigits
+// digits in all with an optional point, an optional exponent, a mantissa and
+// power of ten that convert exactly. Returns the end of the number, or null whenever anything
 // else follows, leaving the text to readDecimal; it accepts only what
 // readDecimal reads the same way, to the same value.
 const char* readDecimalTerminated(const char* p, double& value) {
     // The white space "%lf" skips: vertex texts split over lines, or with a
     // space after each comma, stay on this path.
-    constexpr std::uint64_t kSpaces = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
-                                      (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\v') |
-                                      (std::uint64_t{1} << '\f') | (std::uint64_t{1} << '\r');
-    for (unsigned c; (c = static_cast<unsigned char>(*p)) <= ' ' && ((kSpaces >> c) & 1) != 0;) ++p;
+    while (scanf_reading::isSpace(static_cast<unsigned char>(*p))) ++p;
     const bool negative = *p == '-';
     p += (negative || *p == '+') ? 1 : 0;
     // The mantissa wraps past 19 digits, but such a number is not accepted.
