@@ -20,28 +20,14 @@
 #define ZOBENCH_NOINLINE __attribute__((noinline))
 #endif
 
-namespace {
-
-void emptyStart(void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
-                const xmlChar**) {}
-void emptyEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
-void emptyCharacters(void*, const xmlChar*, int) {}
-
-}  // namespace
-
 // Not inlined and not mangled, so that callgrind's --toggle-collect finds them.
 extern "C" ZOBENCH_NOINLINE void zobenchCountedPass(zorecord::NullHost& host, ZoGiXmlDrawStream& drawable) {
     host.draw(drawable);
 }
 
 extern "C" ZOBENCH_NOINLINE int zobenchCountedFloor(const std::string& text) {
-    // The same record as bench_pass's floor: three callbacks that do nothing.
-    xmlSAXHandler handler;
-    std::memset(&handler, 0, sizeof handler);
-    handler.initialized = XML_SAX2_MAGIC;
-    handler.startElementNs = emptyStart;
-    handler.endElementNs = emptyEnd;
-    handler.characters = emptyCharacters;
+    // The same record as bench_pass's floor.
+    xmlSAXHandler handler = zobench::floorHandler();
     return xmlSAXUserParseMemory(&handler, nullptr, text.data(), static_cast<int>(text.size()));
 }
 

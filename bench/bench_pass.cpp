@@ -16,24 +16,8 @@
 
 namespace {
 
-void emptyStart(void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
-                const xmlChar**) {}
-void emptyEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
-void emptyCharacters(void*, const xmlChar*, int) {}
-
-// The same parser record the pass hands to libxml2, with callbacks that do nothing.
-xmlSAXHandler floorHandler() {
-    xmlSAXHandler handler;
-    std::memset(&handler, 0, sizeof handler);
-    handler.initialized = XML_SAX2_MAGIC;
-    handler.startElementNs = emptyStart;
-    handler.endElementNs = emptyEnd;
-    handler.characters = emptyCharacters;
-    return handler;
-}
-
 void saxFloor(benchmark::State& state, const std::string& text) {
-    xmlSAXHandler handler = floorHandler();
+    xmlSAXHandler handler = zobench::floorHandler();
     for (auto _ : state) {
         int result = xmlSAXUserParseMemory(&handler, nullptr, text.data(), static_cast<int>(text.size()));
         zobench::keep(result);

@@ -207,4 +207,23 @@ int run(int argc, char** argv, const std::function<void()>& registerAll) {
     return 0;
 }
 
+namespace {
+
+void emptyStart(void*, const xmlChar*, const xmlChar*, const xmlChar*, int, const xmlChar**, int, int,
+                const xmlChar**) {}
+void emptyEnd(void*, const xmlChar*, const xmlChar*, const xmlChar*) {}
+void emptyCharacters(void*, const xmlChar*, int) {}
+
+}  // namespace
+
+xmlSAXHandler floorHandler() {
+    xmlSAXHandler handler;
+    std::memset(&handler, 0, sizeof handler);
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = emptyStart;
+    handler.endElementNs = emptyEnd;
+    handler.characters = emptyCharacters;
+    return handler;
+}
+
 }  // namespace zobench

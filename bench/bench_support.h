@@ -10,6 +10,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <libxml/parser.h>
 
 #include <cstddef>
 #include <functional>
@@ -71,5 +72,9 @@ template <class T>
 inline void keep(T&& value) {
     benchmark::DoNotOptimize(value);
 }
+
+// The parser record the pass hands to libxml2, with callbacks that do
+// nothing: the floor a pass is measured against.
+xmlSAXHandler floorHandler();
 
 }  // namespace zobench
