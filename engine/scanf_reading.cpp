@@ -197,6 +197,7 @@ bool readDouble(const char*& at, const char* end, double& value) {
             gotDigit = true;
         } else if (gotExponent && lower(static_cast<unsigned char>(in.at[-1])) == exponentLetter &&
                    (c == '-' || c == '+')) {
+            // the exponent's sign, right after its letter
         } else if (gotDigit && !gotExponent && lower(c) == exponentLetter) {
             gotExponent = gotPoint = true;
         } else if (!gotPoint && c == '.') {
