@@ -12,15 +12,18 @@ constexpr std::size_t kMaxTextLength = std::numeric_limits<std::int32_t>::max();
 
 template <class DrawContext>
 void runPass(ZoGiXmlDrawStreamImp& imp, DrawContext* context) {
-    // The table describes the last pass only, even when this one fails early.
-    imp.idNames.clear();
+    // The table describes the last pass only, even when this one fails
+    // early; it keeps its memory for the ids this pass will add.
+    imp.idNames.startPass();
     try {
-        XmlDrawer drawer(&imp, context);
+        XmlDrawer drawer(imp.xmlText.data(), static_cast<std::int32_t>(imp.xmlText.size()),
+                         PassOutput{imp.idNames, imp.cursorType}, context);
         drawer.run();
     } catch (...) {
         // Nothing may unwind into the host: a pass that cannot even start
         // (memory exhausted before parsing) draws nothing.
     }
+    imp.idNames.finishPass();
 }
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "drawable/id_name_table.h"
+#include "engine/id_name_table.h"
 
 class ZoGiWorldDraw;
 class ZoGiViewportDraw;

@@ -4,10 +4,11 @@
 #include <cstddef>
 #include <new>
 
-// Memory for the handlers of one pass. A pass creates and destroys one
+// Memory for the handlers of a pass. A pass creates and destroys one
 // handler per element, nearly always the most recently freed size again, so
 // freed blocks go on a list per size and are handed out again; the chunks
-// they are cut from are returned when the pool (the pass) ends.
+// they are cut from are kept with the pool, which outlives many passes (it
+// belongs to the pass storage that the passes of a thread reuse).
 class HandlerPool {
 public:
     HandlerPool() = default;
@@ -40,8 +41,10 @@ public:
     static constexpr std::size_t kGranule = alignof(std::max_align_t);
     // Larger requests (no handler is this large) go to operator new.
     static constexpr std::size_t kLargestBlock = 512;
-    // Blocks are cut from chunks of this size, a few dozen handlers each.
-    static constexpr std::size_t kChunkBytes = 16 * 1024;
+    // Blocks are cut from chunks of this size, a few dozen handlers each:
+    // the handlers of the elements open at one time, which a small drawable
+    // keeps within one chunk. The pool lives with the pass's cached storage.
+    static constexpr std::size_t kChunkBytes = 4 * 1024;
 
 private:
     struct FreeBlock {

@@ -1,15 +1,10 @@
-// The only file that talks to libxml2 (with xml_encodings.cpp, which adds
-// the encodings it may lack).
+// The pass: the parser's three callbacks, dispatched to the handler stack.
+// libxml2 itself is set up and fed in xml_parser.cpp.
 #include "engine/xml_drawer.h"
-
-#include <libxml/parserInternals.h>
-#include <libxml/xmlerror.h>
 
 #include <cstring>
 
-#include "drawable/xml_draw_stream_imp.h"
 #include "engine/handlers/root.h"
-#include "engine/xml_encodings.h"
 #include "host/zo_gi.h"
 
 namespace {
@@ -46,50 +41,18 @@ void onCharacters(void* userData, const xmlChar* bytes, int count) {
     });
 }
 
-// The structured error callback's argument became const in libxml2 2.12.
-#if LIBXML_VERSION >= 21200
-using ErrorArgument = const xmlError*;
-#else
-using ErrorArgument = xmlErrorPtr;
-#endif
-
-void ignoreMessage(void*, const char*, ...) {}
-void ignoreError(void*, ErrorArgument) {}
-
-// libxml2 reports what it cannot decode (a byte undefined in the declared
-// encoding, say) through its error channels, which print to standard error
-// unless a program set them. The pass says nothing: while it parses, both
-// channels of this thread lead nowhere, and what they were is put back
-// afterwards. (Well-formedness errors never reach them: the SAX record's
-// own error callbacks are unset.)
-class SilencedParserMessages {
-public:
-    SilencedParserMessages()
-        : generic_(xmlGenericError),
-          genericContext_(xmlGenericErrorContext),
-          structured_(xmlStructuredError),
-          structuredContext_(xmlStructuredErrorContext) {
-        xmlSetGenericErrorFunc(nullptr, ignoreMessage);
-        xmlSetStructuredErrorFunc(nullptr, ignoreError);
-    }
-    ~SilencedParserMessages() {
-        xmlSetStructuredErrorFunc(structuredContext_, structured_);
-        xmlSetGenericErrorFunc(genericContext_, generic_);
-    }
-    SilencedParserMessages(const SilencedParserMessages&) = delete;
-    SilencedParserMessages& operator=(const SilencedParserMessages&) = delete;
-
-private:
-    xmlGenericErrorFunc generic_;
-    void* genericContext_;
-    xmlStructuredErrorFunc structured_;
-    void* structuredContext_;
-};
-
 }  // namespace
 
-XmlDrawer::XmlDrawer(ZoGiXmlDrawStreamImp* passOwner, ZoGiCommonDraw* context)
-    : owner(passOwner), drawContext(context), lineTypes(lineTypeTable()), numbers(NumberReading::now()) {
+XmlDrawer::XmlDrawer(const char* passText, std::int32_t length, PassOutput passOutput, ZoGiCommonDraw* context)
+    : text(passText),
+      textLength(length),
+      output(passOutput),
+      drawContext(context),
+      markerStack(storage_->markers),
+      handlerStack(storage_->handlerStack),
+      lineTypes(lineTypeTable()),
+      numbers(NumberReading::now()),
+      spareVertices(storage_->spareVertices) {
     std::memset(&saxHandler, 0, sizeof saxHandler);
     saxHandler.initialized = XML_SAX2_MAGIC;
     saxHandler.startElementNs = onStartElement;
@@ -104,56 +67,27 @@ void XmlDrawer::releaseHandlers() {
     while (!handlerStack.empty()) handlerStack.pop_back();
 }
 
-int XmlDrawer::run() { return runWithRoot(make<ElementHandler_root>()); }
+int XmlDrawer::run(Feeding feeding) { return runWithRoot(make<ElementHandler_root>(), feeding); }
 
-int XmlDrawer::runWithRoot(HandlerPtr root) {
+int XmlDrawer::runWithRoot(HandlerPtr root, Feeding feeding) {
     markerStack.clear();
     markerStack.push_back(0);
     releaseHandlers();
     handlerStack.push_back(std::move(root));
     ignoreDepth = 0;
     abandoned_ = false;
-
-    const std::string& text = owner->xmlText;
-    if (text.empty()) return 0;  // the parser would make no callback either
-
-    // libxml2 fills its global tables on first use without a lock: the first
-    // passes of two threads must not do that at once (thread-safe static).
-    static const bool parserInitialized = (xmlInitParser(), registerMissingXmlEncodings(), true);
-    (void)parserInitialized;
-
-    const SilencedParserMessages silenced;
-    // What xmlSAXUserParseMemory does, with the parser context kept at hand
-    // so that a failing callback can stop it: same context, same options
-    // (none), same SAX record and user data.
-    parser_ = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
-    if (parser_ == nullptr) return -1;
-    xmlSAXHandlerPtr defaultSax = parser_->sax;
-    parser_->sax = &saxHandler;
-    parser_->userData = this;
-    static const char kVertex[] = "vertex";
-    vertexName = reinterpret_cast<const char*>(
-        xmlDictLookup(parser_->dict, reinterpret_cast<const xmlChar*>(kVertex), sizeof kVertex - 1));
-
-    xmlParseDocument(parser_);
-
-    int result = 0;
-    if (!parser_->wellFormed) result = parser_->errNo != 0 ? parser_->errNo : -1;
-    parser_->sax = defaultSax;
-    parser_->userData = parser_;
-    if (parser_->myDoc != nullptr) {
-        xmlFreeDoc(parser_->myDoc);
-        parser_->myDoc = nullptr;
-    }
-    xmlFreeParserCtxt(parser_);
-    parser_ = nullptr;
+    namesLooked_ = false;
     vertexName = nullptr;
+    spareVertices.clear();
+
+    const int result = storage_->parser.parse(text, textLength, saxHandler, this, feeding).result;
+    vertexName = nullptr;  // the parser's copy may not outlive the parse
     return result;
 }
 
 void XmlDrawer::abandon() {
     abandoned_ = true;
-    if (parser_ != nullptr) xmlStopParser(parser_);
+    storage_->parser.stop();
     releaseHandlers();
 }
 
@@ -162,6 +96,11 @@ void XmlDrawer::handleStart(const char* localName, std::int32_t attributeCount,
     if (ignoreDepth > 0) {
         ++ignoreDepth;
         return;
+    }
+    if (!namesLooked_) {
+        static const char kVertex[] = "vertex";
+        vertexName = storage_->parser.internedName(kVertex, sizeof kVertex - 1);
+        namesLooked_ = true;
     }
     HandlerPtr child = handlerStack.back()->createChild(*this, localName);
     if (!child) {

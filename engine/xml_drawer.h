@@ -11,29 +11,42 @@
 
 #include "engine/element_handler.h"
 #include "engine/handler_pool.h"
+#include "engine/id_name_table.h"
 #include "engine/line_type_table.h"
+#include "engine/pass_storage.h"
 #include "engine/value_parsers.h"
+#include "engine/xml_parser.h"
 #include "host/zo_ge.h"
 
-class ZoGiXmlDrawStreamImp;
 class ZoGiCommonDraw;
 class ZoGiEntityTraits;
 class ZoGiGeometrySink;
 
+// What a pass reads and what it leaves behind: the text it draws, and the
+// marker-to-id table and cursor type it writes (the drawable's own).
+struct PassOutput {
+    IdNameTable& idNames;
+    std::string& cursorType;
+};
+
 class XmlDrawer {
 public:
-    XmlDrawer(ZoGiXmlDrawStreamImp* owner, ZoGiCommonDraw* drawContext);
+    // Draws the length bytes at text (no zero byte among them). Takes its
+    // storage from the cache of idle pass storage, or makes it: throws
+    // std::bad_alloc when memory for that runs out.
+    XmlDrawer(const char* text, std::int32_t length, PassOutput output, ZoGiCommonDraw* drawContext);
     XmlDrawer(const XmlDrawer&) = delete;
     XmlDrawer& operator=(const XmlDrawer&) = delete;
     // Releases every handler still open, without calling anything on them.
     virtual ~XmlDrawer();
 
-    // Parses the owner's text from the document root; returns the parser's
-    // result (0 for a well-formed document), which nobody needs.
-    int run();
+    // Parses the text from the document root; returns the parser's result
+    // (0 for a well-formed document), which nobody needs. FreshPull parses
+    // as libxml2 does by itself, the reference a draw is held against.
+    int run(Feeding feeding = Feeding::AsDrawn);
     // The same with another handler standing for the level above the
     // document element.
-    int runWithRoot(HandlerPtr root);
+    int runWithRoot(HandlerPtr root, Feeding feeding = Feeding::AsDrawn);
 
     void handleStart(const char* localName, std::int32_t attributeCount, const unsigned char** attributes);
     void handleEnd();
@@ -52,15 +65,23 @@ public:
     template <class Handler, class... Args>
     HandlerPtr make(Args&&... args) {
         static_assert(alignof(Handler) <= HandlerPool::kGranule, "handlers need no extra alignment");
-        return std::allocate_shared<Handler>(HandlerAllocator<Handler>(&handlerPool_), std::forward<Args>(args)...);
+        return std::allocate_shared<Handler>(HandlerAllocator<Handler>(&storage_->handlers),
+                                             std::forward<Args>(args)...);
     }
 
-    ZoGiXmlDrawStreamImp* owner;
+private:
+    // Declared first: the members below refer into it, and it outlives them.
+    PassStorageLease storage_;
+
+public:
+    const char* const text;
+    const std::int32_t textLength;
+    PassOutput output;
     ZoGiCommonDraw* drawContext;
     xmlSAXHandler saxHandler;
     std::int64_t nextMarker = 1;
-    std::vector<std::int64_t> markerStack;
-    std::vector<HandlerPtr> handlerStack;
+    std::vector<std::int64_t>& markerStack;
+    std::vector<HandlerPtr>& handlerStack;
     std::int32_t ignoreDepth = 0;
     // Fetched once per pass; "graphics" elements look their line types up in it.
     const LineTypeTable& lineTypes;
@@ -74,7 +95,7 @@ public:
 
     // Storage for the points of "vertices" elements, lent to one element at
     // a time and given back, emptied, when it ends.
-    std::vector<ZoGePoint3d> spareVertices;
+    std::vector<ZoGePoint3d>& spareVertices;
 
     // Ends the pass as malformed XML would: the parser stops, open handlers
     // are released without onEnd. Called when a callback fails.
@@ -90,9 +111,6 @@ private:
     mutable ContextKind contextKind_ = ContextKind::NotYetKnown;
     mutable const ZoGiCommonDraw* kindOf_ = nullptr;
 
-    // Outlives every handler of the pass: the destructor's body empties
-    // handlerStack before any member is destroyed.
-    HandlerPool handlerPool_;
-    xmlParserCtxtPtr parser_ = nullptr;
     bool abandoned_ = false;
+    bool namesLooked_ = false;
 };

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "drawable/id_name_table.h"
+#include "engine/id_name_table.h"
 
 namespace {
 
@@ -13,30 +13,36 @@ void add(IdNameTable& table, std::int64_t marker, const std::string& id) {
     table.add(marker, id.data(), id.size());
 }
 
-// Enough short ids to fill several chunks, with an empty one, one longer
-// than a whole chunk and one that just fills what a chunk has left among
-// them: every id comes back byte for byte, and the pointers handed out
-// before later adds still point at their ids.
-TEST(IdNameTable, IdsAcrossChunksComeBackUnchanged) {
+// Many ids, an empty one and a long one among them, come back byte for
+// byte; once the pass is finished the table holds its ids and little else,
+// and the next pass over the same ids takes no new memory.
+TEST(IdNameTable, IdsComeBackUnchangedAndTheTableKeepsOnlyThem) {
     std::vector<std::string> ids;
+    std::size_t idBytes = 0;
     for (int i = 0; i < 30000; ++i) ids.push_back("obj:" + std::to_string(i));
     ids[7] = "";
-    ids[100] = std::string(IdNameTable::kChunkBytes * 3 + 5, 'L');
-    ids[101] = "after the long one";
-    ids[20000] = std::string(IdNameTable::kChunkBytes - 1, 'F');  // its terminator fills a chunk
+    ids[100] = std::string(200000, 'L');
+    for (const std::string& id : ids) idBytes += id.size() + 1 + sizeof(std::uint32_t);
 
     IdNameTable table;
-    std::vector<const char*> handedOut;
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        add(table, static_cast<std::int64_t>(i) + 1, ids[i]);
-        handedOut.push_back(table.find(static_cast<std::int64_t>(i) + 1));
+    for (int pass = 0; pass < 2; ++pass) {
+        table.startPass();
+        for (std::size_t i = 0; i < ids.size(); ++i) add(table, static_cast<std::int64_t>(i) + 1, ids[i]);
+        table.finishPass();
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const char* found = table.find(static_cast<std::int64_t>(i) + 1);
+            ASSERT_NE(found, nullptr) << "marker " << i + 1;
+            ASSERT_EQ(std::string(found), ids[i]) << "marker " << i + 1;
+        }
+        EXPECT_LE(table.heapBytes(), idBytes + IdNameTable::kSlackBytes) << "pass " << pass;
     }
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        const char* found = table.find(static_cast<std::int64_t>(i) + 1);
-        ASSERT_NE(found, nullptr) << "marker " << i + 1;
-        ASSERT_EQ(found, handedOut[i]) << "marker " << i + 1;
-        ASSERT_EQ(std::string(found), ids[i]) << "marker " << i + 1;
-    }
+    // A pass over fewer ids gives the rest of the memory back.
+    table.startPass();
+    add(table, 1, "only");
+    table.finishPass();
+    EXPECT_STREQ(table.find(1), "only");
+    EXPECT_EQ(table.find(2), nullptr);
+    EXPECT_LE(table.heapBytes(), 5 + 4 + IdNameTable::kSlackBytes);
 }
 
 TEST(IdNameTable, MarkersNotGivenOutFindNothing) {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "drawable/xml_draw_stream_imp.h"
 #include "engine/xml_drawer.h"
 #include "host/recording/recording_host.h"
 #include "support/draw_helpers.h"
@@ -61,11 +60,12 @@ struct PassResult {
 
 PassResult runLogged(const std::string& document) {
     PassResult result;
-    ZoGiXmlDrawStreamImp owner;
-    owner.xmlText = document;
+    IdNameTable idNames;
+    std::string cursorType;
     zorecord::RecordingHost host;
     {
-        XmlDrawer drawer(&owner, host.worldDraw());
+        XmlDrawer drawer(document.data(), static_cast<std::int32_t>(document.size()), PassOutput{idNames, cursorType},
+                         host.worldDraw());
         drawer.runWithRoot(std::make_shared<LoggingHandler>(result.log, "root", &result.aliveAfter));
         result.ignoreDepthAfter = drawer.ignoreDepth;
     }

@@ -1,11 +1,10 @@
 #include "engine/handlers/drawable.h"
 
-#include "drawable/xml_draw_stream_imp.h"
 #include "engine/handlers/graphics.h"
 #include "engine/xml_drawer.h"
 
 void ElementHandler_drawable::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
-    std::string& cursorType = drawer.owner->cursorType;
+    std::string& cursorType = drawer.output.cursorType;
     cursorType.clear();
     for (const Attribute attribute : attributes) {
         if (attribute.is("cursor")) cursorType = attribute.verbatimText();

@@ -1,6 +1,5 @@
 #include "engine/handlers/graphics.h"
 
-#include "drawable/xml_draw_stream_imp.h"
 #include "engine/handlers/circle.h"
 #include "engine/handlers/image.h"
 #include "engine/handlers/line.h"
@@ -48,7 +47,7 @@ void ElementHandler_graphics::onStart(XmlDrawer& drawer, const AttributeList& at
             traits->applyMarker(marker);
             drawer.markerStack.push_back(marker);
             ++markersPushed;
-            drawer.owner->idNames.add(marker, attribute.valueBegin, static_cast<std::size_t>(attribute.length()),
+            drawer.output.idNames.add(marker, attribute.valueBegin, static_cast<std::size_t>(attribute.length()),
                                       Attribute::copyVerbatim);
             ++drawer.nextMarker;
         } else if (attribute.is("linetype")) {

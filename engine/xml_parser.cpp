@@ -1,0 +1,224 @@
+// The only file that sets libxml2's parser up and feeds it (xml_encodings.cpp
+// adds the encodings it may lack).
+#include "engine/xml_parser.h"
+
+#include <libxml/dict.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <cstring>
+
+#include "engine/xml_encodings.h"
+
+namespace {
+
+// libxml2 stops a pulled parse at the start of an element nested deeper
+// than this (its xmlParserMaxDepth, 256, counts the elements already open
+// above it): 257 levels draw, the 258th ends the parse. A pushed parse does
+// not check, so these callbacks do, at the same element.
+constexpr std::int32_t kDeepestElement = 257;
+
+// Texts up to this size are pushed whole into a kept context; longer ones
+// are pulled from memory by a fresh context, as libxml2 does by itself. The
+// small drawables a host draws by the thousand are far below it; at this
+// size the two ways take about as long, and above it pushing one chunk gets
+// slower and reaches libxml2's lookup limit (10,000,000 bytes).
+constexpr std::int32_t kLargestPushedText = 256 * 1024;
+
+// A kept context keeps its dictionary (every element and attribute name it
+// has met) and its attribute array, which grow with what documents hold;
+// past these it is dropped after its parse rather than kept. Documents of
+// one vocabulary use a few dozen names and attributes.
+constexpr std::size_t kMostKeptNames = 1024;
+constexpr std::size_t kMostKeptNameBytes = 64 * 1024;
+constexpr int kMostKeptAttributeSlots = 5 * 256;  // five pointers per attribute of one element
+
+// libxml2's tables are filled on first use without a lock: the first parses
+// of two threads must not do that at once (a thread-safe static does it once).
+void startParser() {
+    static const bool started = (xmlInitParser(), registerMissingXmlEncodings(), true);
+    (void)started;
+}
+
+// The structured error callback's argument became const in libxml2 2.12.
+#if LIBXML_VERSION >= 21200
+using ErrorArgument = const xmlError*;
+#else
+using ErrorArgument = xmlErrorPtr;
+#endif
+
+void ignoreMessage(void*, const char*, ...) {}
+void ignoreError(void*, ErrorArgument) {}
+
+// libxml2 reports what it cannot decode (a byte undefined in the declared
+// encoding, say) through its error channels, which print to standard error
+// unless a program set them. While a parse runs, both channels of this
+// thread lead where the caller asked (nowhere, for a draw), and what they
+// were is put back afterwards. Well-formedness errors reach them too, since
+// the callbacks record has no error callback of its own.
+class RoutedParserMessages {
+public:
+    explicit RoutedParserMessages(const ParserMessages& messages)
+        : generic_(xmlGenericError),
+          genericContext_(xmlGenericErrorContext),
+          structured_(xmlStructuredError),
+          structuredContext_(xmlStructuredErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, ignoreMessage);
+        if (messages.onError != nullptr)
+            xmlSetStructuredErrorFunc(messages.context, messages.onError);
+        else
+            xmlSetStructuredErrorFunc(nullptr, ignoreError);
+    }
+    ~RoutedParserMessages() {
+        xmlSetStructuredErrorFunc(structuredContext_, structured_);
+        xmlSetGenericErrorFunc(genericContext_, generic_);
+    }
+    RoutedParserMessages(const RoutedParserMessages&) = delete;
+    RoutedParserMessages& operator=(const RoutedParserMessages&) = delete;
+
+private:
+    xmlGenericErrorFunc generic_;
+    void* genericContext_;
+    xmlStructuredErrorFunc structured_;
+    void* structuredContext_;
+};
+
+ParseEnd endOf(xmlParserCtxtPtr context) {
+    ParseEnd end;
+    if (!context->wellFormed) end.result = context->errNo != 0 ? context->errNo : -1;
+    end.stopped = context->disableSAX != 0;
+    end.line = context->input != nullptr ? static_cast<long>(context->input->line) : 0;
+    return end;
+}
+
+ParseEnd notStarted() {
+    ParseEnd end;
+    end.result = -1;
+    return end;
+}
+
+}  // namespace
+
+SaxParser::~SaxParser() {
+    if (kept_ != nullptr) xmlFreeParserCtxt(kept_);
+}
+
+ParseEnd SaxParser::parse(const char* text, std::int32_t length, const xmlSAXHandler& callbacks, void* userData,
+                          Feeding feeding, ParserMessages messages) {
+    if (length <= 0) return ParseEnd();  // the parser would make no callback either
+    startParser();
+    const RoutedParserMessages routed(messages);
+    if (feeding == Feeding::AsDrawn && length <= kLargestPushedText) {
+        start_ = callbacks.startElementNs;
+        end_ = callbacks.endElementNs;
+        characters_ = callbacks.characters;
+        userData_ = userData;
+        return pushWhole(text, length);
+    }
+    userData_ = userData;
+    return pullFresh(text, length, callbacks);
+}
+
+ParseEnd SaxParser::pullFresh(const char* text, std::int32_t length, const xmlSAXHandler& callbacks) {
+    // What xmlSAXUserParseMemory does, with the context kept at hand so that
+    // a callback can stop it: same context, same options (none), the
+    // caller's record and user data.
+    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(text, length);
+    if (context == nullptr) return notStarted();
+    xmlSAXHandlerPtr ownRecord = context->sax;
+    context->sax = const_cast<xmlSAXHandler*>(&callbacks);
+    context->userData = userData_;
+    running_ = context;
+    xmlParseDocument(context);
+    running_ = nullptr;
+    const ParseEnd end = endOf(context);
+    context->sax = ownRecord;
+    context->userData = context;
+    if (context->myDoc != nullptr) {
+        xmlFreeDoc(context->myDoc);
+        context->myDoc = nullptr;
+    }
+    xmlFreeParserCtxt(context);
+    return end;
+}
+
+ParseEnd SaxParser::pushWhole(const char* text, std::int32_t length) {
+    if (kept_ == nullptr) {
+        // Made as xmlCreateMemoryParserCtxt makes its context (no options),
+        // with this parser's callbacks in its own record.
+        kept_ = xmlNewParserCtxt();
+        if (kept_ == nullptr) return notStarted();
+        std::memset(kept_->sax, 0, sizeof *kept_->sax);
+        kept_->sax->initialized = XML_SAX2_MAGIC;
+        kept_->sax->startElementNs = startElement;
+        kept_->sax->endElementNs = endElement;
+        kept_->sax->characters = characters;
+        kept_->userData = this;
+    }
+    // The first four bytes alone, as a push parser is meant to start: they
+    // tell the encoding (a byte order mark, say) before any text is decoded
+    // with it; the rest follows as one terminated chunk.
+    const std::int32_t head = length < 4 ? length : 4;
+    if (xmlCtxtResetPush(kept_, text, head, nullptr, nullptr) != 0) {
+        xmlFreeParserCtxt(kept_);
+        kept_ = nullptr;
+        return notStarted();
+    }
+    depth_ = 0;
+    tooDeep_ = false;
+    running_ = kept_;
+    xmlParseChunk(kept_, text + head, length - head, 1);
+    running_ = nullptr;
+    ParseEnd end = endOf(kept_);
+    if (tooDeep_) end.result = XML_ERR_INTERNAL_ERROR;  // what the pulled parse reports there
+    // The input (a copy of the text) goes now, not at the next parse; the
+    // dictionary and the arrays stay.
+    xmlCtxtReset(kept_);
+    return end;
+}
+
+void SaxParser::stop() {
+    if (running_ != nullptr) xmlStopParser(running_);
+}
+
+const char* SaxParser::internedName(const char* name, std::size_t length) const {
+    if (running_ == nullptr || running_->dict == nullptr) return nullptr;
+    return reinterpret_cast<const char*>(
+        xmlDictLookup(running_->dict, reinterpret_cast<const xmlChar*>(name), static_cast<int>(length)));
+}
+
+bool SaxParser::worthKeeping() const {
+    if (kept_ == nullptr) return true;
+    if (kept_->maxatts > kMostKeptAttributeSlots) return false;
+    if (kept_->dict != nullptr &&
+        (static_cast<std::size_t>(xmlDictSize(kept_->dict)) > kMostKeptNames ||
+         xmlDictGetUsage(kept_->dict) > kMostKeptNameBytes))
+        return false;
+    return true;
+}
+
+void SaxParser::startElement(void* self, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                             int namespaceCount, const xmlChar** namespaces, int attributeCount,
+                             int defaultedCount, const xmlChar** attributes) {
+    SaxParser& parser = *static_cast<SaxParser*>(self);
+    if (parser.depth_ >= kDeepestElement) {
+        parser.tooDeep_ = true;
+        xmlStopParser(parser.running_);
+        return;
+    }
+    ++parser.depth_;
+    if (parser.start_ != nullptr)
+        parser.start_(parser.userData_, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                      defaultedCount, attributes);
+}
+
+void SaxParser::endElement(void* self, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
+    SaxParser& parser = *static_cast<SaxParser*>(self);
+    --parser.depth_;
+    if (parser.end_ != nullptr) parser.end_(parser.userData_, localName, prefix, uri);
+}
+
+void SaxParser::characters(void* self, const xmlChar* bytes, int count) {
+    SaxParser& parser = *static_cast<SaxParser*>(self);
+    if (parser.characters_ != nullptr) parser.characters_(parser.userData_, bytes, count);
+}
