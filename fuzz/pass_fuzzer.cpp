@@ -13,8 +13,6 @@
 //    found it.
 // Documents whose images may take more than kPixelBudget pixels in all are
 // not drawn (see below).
-#include <libxml/parser.h>
-
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +24,7 @@
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "engine/value_parsers.h"
 #include "fuzz/fuzz_check.h"
+#include "fuzz/image_survey.h"
 #include "host/recording/recording_host.h"
 #include "image/image_decoder.h"
 #include "support/trace_fields.h"
@@ -34,9 +33,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Image pixels a document's draws may allocate, for both draws together to
-// stay well within the fuzzer's memory limit and per-input time.
-constexpr std::uint64_t kPixelBudget = std::uint64_t(1) << 24;
 // A 3D view widens an image's rows to a multiple of this many pixels.
 constexpr std::uint64_t kThreeDimensionalRowMultiple = 8;
 
@@ -124,76 +120,6 @@ void checkImagesWidened(const Lines& world, const Lines& viewport) {
     }
 }
 
-// What the same parser, with the pass's callbacks, reports before anything
-// is drawn: whether it reads the document to the end, and how many pixels
-// its images may allocate. An image allocates its pixels (widened, in the 3D
-// view) once it receives text; one without text, or announcing a size
-// beyond the decoder's limits, allocates nothing, so such images are drawn
-// and the fuzzer sees that they stay so.
-struct Survey {
-    bool wellFormed = false;
-    std::uint64_t pixels = 0;
-
-    int depth = 0;                   // open elements
-    int imageDepth = 0;              // depth of the open "image" element; 0: none
-    std::uint64_t imagePixels = 0;   // what it allocates once text comes
-};
-
-std::uint64_t allocatedPixels(int attributeCount, const xmlChar** attributes) {
-    std::int32_t width = 0, height = 0;
-    for (int i = 0; i < attributeCount; ++i) {
-        const char* name = reinterpret_cast<const char*>(attributes[5 * i]);
-        const char* value = reinterpret_cast<const char*>(attributes[5 * i + 3]);
-        const auto length = static_cast<std::int32_t>(attributes[5 * i + 4] - attributes[5 * i + 3]);
-        if (std::strcmp(name, "srcWidth") == 0) parseInt(width, value, length);
-        if (std::strcmp(name, "srcHeight") == 0) parseInt(height, value, length);
-    }
-    if (width <= 0 || height <= 0) return 0;
-    const auto w = std::uint64_t(width), h = std::uint64_t(height);
-    if (w > kMaxImageSide || h > kMaxImageSide || w * h >= kMaxImagePixels) return 0;
-    const std::uint64_t widened = (w + kThreeDimensionalRowMultiple - 1) / kThreeDimensionalRowMultiple *
-                                  kThreeDimensionalRowMultiple;
-    return widened * h;
-}
-
-void surveyStart(void* userData, const xmlChar* localName, const xmlChar*, const xmlChar*, int, const xmlChar**,
-                 int attributeCount, int, const xmlChar** attributes) {
-    Survey& survey = *static_cast<Survey*>(userData);
-    ++survey.depth;
-    // Anything inside an image is skipped, images included.
-    if (survey.imageDepth != 0 || std::strcmp(reinterpret_cast<const char*>(localName), "image") != 0) return;
-    survey.imageDepth = survey.depth;
-    survey.imagePixels = allocatedPixels(attributeCount, attributes);
-}
-
-void surveyEnd(void* userData, const xmlChar*, const xmlChar*, const xmlChar*) {
-    Survey& survey = *static_cast<Survey*>(userData);
-    if (survey.depth == survey.imageDepth) survey.imageDepth = 0;
-    --survey.depth;
-}
-
-void surveyCharacters(void* userData, const xmlChar*, int) {
-    Survey& survey = *static_cast<Survey*>(userData);
-    if (survey.imageDepth == 0 || survey.depth != survey.imageDepth) return;
-    survey.pixels += survey.imagePixels;
-    survey.imagePixels = 0;  // counted once, however many pieces its text comes in
-}
-
-Survey survey(const std::string& text) {
-    Survey result;
-    if (text.empty()) return result;
-    xmlSAXHandler sax;
-    std::memset(&sax, 0, sizeof sax);
-    sax.initialized = XML_SAX2_MAGIC;
-    sax.startElementNs = surveyStart;
-    sax.endElementNs = surveyEnd;
-    sax.characters = surveyCharacters;
-    // The user data is not the parser context, so the parser has no entity
-    // table to fall back on, exactly as in the pass.
-    result.wellFormed = xmlSAXUserParseMemory(&sax, &result, text.data(), static_cast<int>(text.size())) == 0;
-    return result;
-}
-
 bool sameTraits(const zorecord::TraitState& a, const zorecord::TraitState& b) {
     return a.color == b.color && a.lineType == b.lineType && a.lineWeight == b.lineWeight &&
            a.fill == b.fill && a.marker == b.marker;
@@ -210,8 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // announces, up to just under 2^29 pixels (gigabytes, seconds): such
     // documents are the hostile-document tests' business; here they would
     // only end the run at the memory limit or slow the search down.
-    const Survey surveyed = survey(text);
-    if (surveyed.pixels > kPixelBudget) return 0;
+    const zofuzz::Survey surveyed = zofuzz::survey(text);
+    if (surveyed.pixels > zofuzz::kPixelBudget) return 0;
 
     ZoGiXmlDrawStream drawable;
     drawable.setXmlString(bytes.c_str());

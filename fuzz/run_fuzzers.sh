@@ -20,7 +20,7 @@ input_timeout=${FUZZ_INPUT_TIMEOUT:-10}
 build=${FUZZ_BUILD:-build-fuzz}
 work=${FUZZ_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/zodraw-fuzz.XXXXXX")}
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(pass png base64 bitmap)
+[ ${#targets[@]} -gt 0 ] || targets=(pass feeding png base64 bitmap)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZODRAW_FUZZ=ON \
@@ -28,8 +28,10 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 # Per target: the longest input it is given, and extra options.
-declare -A max_len=([pass]=16384 [png]=16384 [base64]=8192 [bitmap]=4096)
-declare -A extra=([pass]="-dict=fuzz/pass.dict")
+declare -A max_len=([pass]=16384 [feeding]=16384 [png]=16384 [base64]=8192 [bitmap]=4096)
+declare -A extra=([pass]="-dict=fuzz/pass.dict" [feeding]="-dict=fuzz/pass.dict")
+# Seeds besides fuzz/corpus/TARGET.
+declare -A seeds=([feeding]="fuzz/corpus/pass")
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:allocator_may_return_null=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
@@ -43,7 +45,7 @@ for target in "${targets[@]}"; do
   "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout="$input_timeout" \
     -rss_limit_mb=2048 -max_len="${max_len[$target]}" ${extra[$target]:-} \
     -print_final_stats=1 -artifact_prefix="$work/$target/artifacts/" \
-    "$work/$target/corpus" "fuzz/corpus/$target" >"$work/$target/log" 2>&1 &
+    "$work/$target/corpus" "fuzz/corpus/$target" ${seeds[$target]:-} >"$work/$target/log" 2>&1 &
   pids+=($!)
 done
 

@@ -116,6 +116,8 @@ TEST(AllocationFailure, EveryAllocationOfAPassMayFail) {
             // The pass ends where the allocation failed; it draws nothing
             // in place of what it could not read.
             EXPECT_TRUE(prefix) << "failing allocation " << n << ": " << difference;
+            // Nothing of the failed pass is left in what the next one reuses.
+            ASSERT_EQ(drawFailingAt(document, configuration, 0).lines, full) << "the draw after failing allocation " << n;
             if (!failureHappened) {
                 EXPECT_TRUE(complete);
                 break;
