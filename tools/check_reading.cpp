@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/element_handler.h"
+#include "engine/xml_parser.h"
 #include "tools/check.h"
 
 namespace zodraw {
@@ -38,7 +39,7 @@ std::string trimmed(const std::string& s) {
 }
 
 struct Builder {
-    xmlParserCtxtPtr parser = nullptr;
+    SaxParser* parser = nullptr;
     xmlDoc* doc = nullptr;
     xmlNode* current = nullptr;  // the innermost open element, or null
     // Per open level: the names of the children seen so far and their counts.
@@ -51,7 +52,8 @@ struct Builder {
 };
 
 long parserLine(const Builder& b) {
-    return b.parser && b.parser->input ? static_cast<long>(b.parser->input->line) : 0;
+    const xmlParserCtxtPtr context = b.parser ? b.parser->context() : nullptr;
+    return context && context->input ? static_cast<long>(context->input->line) : 0;
 }
 
 xmlNs* namespaceOn(xmlNode* node, const xmlChar* uri, const xmlChar* prefix) {
@@ -65,6 +67,11 @@ xmlNs* namespaceOn(xmlNode* node, const xmlChar* uri, const xmlChar* prefix) {
 void onStart(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int, const xmlChar**,
              int attributeCount, int, const xmlChar** attributes) {
     Builder& b = *static_cast<Builder*>(data);
+    const xmlParserCtxtPtr context = b.parser->context();
+    if (b.doc->dict == nullptr && context != nullptr && context->dict != nullptr) {
+        b.doc->dict = context->dict;  // element names shared with the parser
+        xmlDictReference(b.doc->dict);
+    }
     xmlNode* node = xmlNewDocNode(b.doc, nullptr, localName, nullptr);
     if (node == nullptr) return;
     if (uri != nullptr) xmlSetNs(node, namespaceOn(node, uri, prefix));
@@ -238,37 +245,25 @@ Reading readAsLibrary(const std::string& bytes) {
     }
     if (length == 0) return reading;  // the library makes no parser callback either
 
-    static const bool parserInitialized = (xmlInitParser(), true);
-    (void)parserInitialized;
     Builder b;
-    b.parser = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(length));
-    if (b.parser == nullptr) return reading;
+    SaxParser parser;
+    b.parser = &parser;
     b.doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
-    if (b.doc != nullptr && b.parser->dict != nullptr) {
-        b.doc->dict = b.parser->dict;  // element names shared with the parser
-        xmlDictReference(b.doc->dict);
-    }
+    if (b.doc == nullptr) return reading;
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
     sax.initialized = XML_SAX2_MAGIC;
     sax.startElementNs = onStart;
     sax.endElementNs = onEnd;
     sax.characters = onCharacters;
-    xmlSAXHandlerPtr defaultSax = b.parser->sax;
-    b.parser->sax = &sax;
-    b.parser->userData = &b;
-    xmlSetStructuredErrorFunc(&b, onError);
-    xmlParseDocument(b.parser);
-    xmlSetStructuredErrorFunc(nullptr, nullptr);
-    b.parser->sax = defaultSax;
-    b.parser->userData = b.parser;
-    if (b.parser->myDoc != nullptr) xmlFreeDoc(b.parser->myDoc);
-    b.parser->myDoc = nullptr;
-    // A fatal error stops the callbacks, and the drawing with them.
-    const bool stopped = b.parser->disableSAX != 0;
-    if (stopped && !b.haveError) b.errorLine = parserLine(b);
-    xmlFreeParserCtxt(b.parser);
+    // The parse the library's own draw is checked against, with libxml2's
+    // reports of what went wrong, which a draw silences, handed to onError.
+    const ParseEnd end = parser.parse(bytes.data(), static_cast<std::int32_t>(length), sax, &b, Feeding::FreshPull,
+                                      ParserMessages{onError, &b});
     b.parser = nullptr;
+    // A fatal error stops the callbacks, and the drawing with them.
+    const bool stopped = end.stopped;
+    if (stopped && !b.haveError) b.errorLine = end.line;
 
     reading.doc.reset(b.doc);
     if (xmlDocGetRootElement(b.doc) == nullptr) reading.doc.reset();
