@@ -3,9 +3,18 @@ add_executable(module_load_test ${CMAKE_CURRENT_SOURCE_DIR}/module_load/module_l
 target_link_libraries(module_load_test PRIVATE zohost GTest::gtest_main ${CMAKE_DL_LIBS})
 if(WIN32)
   # Beside the program in bin/, where Windows looks first.
-  target_compile_definitions(module_load_test PRIVATE ZODRAW_LIBRARY_PATH="$<TARGET_FILE_NAME:ZoDrawStream>")
+  set(_zodraw_library_path "$<TARGET_FILE_NAME:ZoDrawStream>")
 else()
-  target_compile_definitions(module_load_test PRIVATE ZODRAW_LIBRARY_PATH="$<TARGET_FILE:ZoDrawStream>")
+  set(_zodraw_library_path "$<TARGET_FILE:ZoDrawStream>")
 endif()
+target_compile_definitions(module_load_test PRIVATE ZODRAW_LIBRARY_PATH="${_zodraw_library_path}")
 add_dependencies(module_load_test ZoDrawStream)
 gtest_discover_tests(module_load_test DISCOVERY_MODE PRE_TEST)
+
+# Threads that drew end after the library is unloaded; threads by the thousand.
+add_executable(threads_outlive_library_test ${CMAKE_CURRENT_SOURCE_DIR}/module_load/threads_outlive_library_test.cpp)
+target_include_directories(threads_outlive_library_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(threads_outlive_library_test PRIVATE zohost GTest::gtest_main ${CMAKE_DL_LIBS})
+target_compile_definitions(threads_outlive_library_test PRIVATE ZODRAW_LIBRARY_PATH="${_zodraw_library_path}")
+add_dependencies(threads_outlive_library_test ZoDrawStream)
+gtest_discover_tests(threads_outlive_library_test DISCOVERY_MODE PRE_TEST)
