@@ -10,6 +10,10 @@
 
 #include "engine/xml_encodings.h"
 
+#if !defined(_WIN32)
+#  include <dlfcn.h>
+#endif
+
 namespace {
 
 // libxml2 stops a pulled parse at the start of an element nested deeper
@@ -33,10 +37,27 @@ constexpr std::size_t kMostKeptNames = 1024;
 constexpr std::size_t kMostKeptNameBytes = 64 * 1024;
 constexpr int kMostKeptAttributeSlots = 5 * 256;  // five pointers per attribute of one element
 
+// libxml2 gives every thread that parses a state of its own, which it frees
+// when the thread ends, from a thread-exit hook inside libxml2. Where
+// libxml2 is a shared library of its own (ELF systems), unloading this
+// library could unload libxml2 with it while threads that drew live on: its
+// hook would then be gone (or, as libxml2 deletes it on unload, their states
+// would leak). So libxml2 stays loaded for the rest of the process once a
+// parse has run. (On Windows libxml2 is linked into this library, and the
+// system runs no thread-exit hook of an unloaded library.)
+void keepLibxml2Loaded() {
+#if !defined(_WIN32)
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&xmlInitParser), &info) == 0 || info.dli_fname == nullptr) return;
+    // Already loaded: this only marks it to stay. The handle is never closed.
+    (void)dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
 // libxml2's tables are filled on first use without a lock: the first parses
 // of two threads must not do that at once (a thread-safe static does it once).
 void startParser() {
-    static const bool started = (xmlInitParser(), registerMissingXmlEncodings(), true);
+    static const bool started = (xmlInitParser(), registerMissingXmlEncodings(), keepLibxml2Loaded(), true);
     (void)started;
 }
 
