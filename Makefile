@@ -19,7 +19,7 @@ SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 BENCH_PACKAGES := python3 libglib2.0-dev libspng-dev libssl-dev libmodpbase64-dev libxml2-utils
 BENCH_BUILD ?= build-bench
 BENCH_INPUTS = $(BENCH_BUILD)/bench-inputs
-BENCH_PROGRAMS := bench_pass bench_values bench_base64 bench_png bench_memory
+BENCH_PROGRAMS := bench_pass bench_small bench_values bench_base64 bench_png bench_memory
 
 # Only `make test-win64` needs these: the mingw-w64 compilers with POSIX
 # threads (std::thread), zlib for them, wine, and what building libxml2,

@@ -108,6 +108,15 @@ std::vector<std::string> figureRows(const std::map<std::string, Result>& results
                 break;
             }
             case Figure::MiB: value = counterOf(ours->second, ratio.counter); break;
+            case Figure::Scaling: {
+                if (ratio.peers.size() != 3) break;
+                const double base = counterOf(results.at(ratio.peers[0]), ratio.counter);
+                const double other = counterOf(results.at(ratio.peers[1]), ratio.counter);
+                const double otherBase = counterOf(results.at(ratio.peers[2]), ratio.counter);
+                const double mine = counterOf(ours->second, ratio.counter);
+                value = base > 0 && other > 0 && otherBase > 0 ? (mine / base) / (other / otherBase) : 0;
+                break;
+            }
             case Figure::Counter: {
                 const double mine = counterOf(ours->second, ratio.counter);
                 const double below = firstPeer ? counterOf(*firstPeer, ratio.counter) : 1.0;

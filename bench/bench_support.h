@@ -47,6 +47,8 @@ enum class Figure {
     Nanos,     // our time per item (items_processed), in nanoseconds
     Counter,   // our counter `counter`, divided by the first peer's if there is one
     MiB,       // our counter `counter`, a size in MiB
+    Scaling,   // (ours / peers[0]) / (peers[1] / peers[2]), of the counter `counter`:
+               // how our scaling compares with another's
 };
 
 struct Ratio {
