@@ -31,14 +31,31 @@ class ZoGiXmlDrawStreamImp;
 // no longer draws it); every draw streams the stored text afresh, skips what
 // it cannot read, reports success and throws nothing.
 //
-// Threads: the library takes no locks and starts no threads; it runs on the
-// thread that calls it. A drawable and all its copies share one
-// implementation object (its text, marker-to-id table and cursor type), and
-// calls on drawables that share one must not overlap: draws, setters,
-// lookups and copies alike. Drawing two copies of one drawable on two threads
-// at once is such an overlap and may corrupt the heap. Drawables that do
-// not share an implementation object are independent and may be used on
-// different threads at the same time.
+// Threads: the library starts no threads and takes no locks on the draw
+// path; it runs on the thread that calls it. A drawable and all its copies
+// share one implementation object (its text, marker-to-id table and cursor
+// type), and calls on drawables that share one must not overlap: draws,
+// setters, lookups and copies alike. Drawing two copies of one drawable on
+// two threads at once is such an overlap and may corrupt the heap. Drawables
+// that do not share an implementation object are independent: they may be
+// drawn on different threads at the same time, and then draw in parallel
+// without waiting for one another.
+//
+// What a draw keeps for the next: a draw needs a parser context, storage for
+// its element handlers and two small stacks. They are kept between draws in
+// a process-wide cache of at most 32 sets, taken and handed back by atomic
+// exchange (nothing is kept per thread, so threads may come and go freely).
+// A set whose parser met more than 1,024 distinct names (or 64 KiB of
+// them), an element with more than 256 attributes, or whose stacks grew past
+// 1,024 entries or 4,096 polyline points, is freed after its draw instead.
+// Texts of up to 256 KiB are pushed whole into a kept context; longer ones
+// are parsed with a fresh context, as libxml2 parses memory by itself. The
+// cache is freed when the library is unloaded. Between draws a drawable
+// keeps its text, its cursor type and its ids (their bytes, a 4-byte
+// position each and at most 64 bytes of unused room), nothing else.
+// libxml2 keeps a small state of its own for each thread that parsed, until
+// that thread ends; where libxml2 is a shared library of its own, it stays
+// loaded once a draw has run, so that threads may outlive this library.
 //
 // Texts returned by xmlString, getCursorType and getIdNameByGsMarker are not
 // copies: they point into the implementation object and stay valid until the

@@ -44,44 +44,44 @@ void onCharacters(void* userData, const xmlChar* bytes, int count) {
 }  // namespace
 
 XmlDrawer::XmlDrawer(const char* passText, std::int32_t length, PassOutput passOutput, ZoGiCommonDraw* context)
-    : text(passText),
-      textLength(length),
-      output(passOutput),
-      drawContext(context),
-      markerStack(storage_->markers),
-      handlerStack(storage_->handlerStack),
-      lineTypes(lineTypeTable()),
-      numbers(NumberReading::now()),
-      spareVertices(storage_->spareVertices) {
-    std::memset(&saxHandler, 0, sizeof saxHandler);
-    saxHandler.initialized = XML_SAX2_MAGIC;
-    saxHandler.startElementNs = onStartElement;
-    saxHandler.endElementNs = onEndElement;
-    saxHandler.characters = onCharacters;
+    : text_(passText),
+      textLength_(length),
+      output_(passOutput),
+      drawContext_(context),
+      markerStack_(storage_->markers),
+      handlerStack_(storage_->handlerStack),
+      lineTypes_(lineTypeTable()),
+      numbers_(NumberReading::now()),
+      spareVertices_(storage_->spareVertices) {
+    std::memset(&saxHandler_, 0, sizeof saxHandler_);
+    saxHandler_.initialized = XML_SAX2_MAGIC;
+    saxHandler_.startElementNs = onStartElement;
+    saxHandler_.endElementNs = onEndElement;
+    saxHandler_.characters = onCharacters;
 }
 
 XmlDrawer::~XmlDrawer() { releaseHandlers(); }
 
 void XmlDrawer::releaseHandlers() {
     // Innermost first, as the elements would have closed.
-    while (!handlerStack.empty()) handlerStack.pop_back();
+    while (!handlerStack_.empty()) handlerStack_.pop_back();
 }
 
 int XmlDrawer::run(Feeding feeding) { return runWithRoot(make<ElementHandler_root>(), feeding); }
 
 int XmlDrawer::runWithRoot(HandlerPtr root, Feeding feeding) {
-    markerStack.clear();
-    markerStack.push_back(0);
+    markerStack_.clear();
+    markerStack_.push_back(0);
     releaseHandlers();
-    handlerStack.push_back(std::move(root));
-    ignoreDepth = 0;
+    handlerStack_.push_back(std::move(root));
+    ignoreDepth_ = 0;
     abandoned_ = false;
     namesLooked_ = false;
-    vertexName = nullptr;
-    spareVertices.clear();
+    vertexName_ = nullptr;
+    spareVertices_.clear();
 
-    const int result = storage_->parser.parse(text, textLength, saxHandler, this, feeding).result;
-    vertexName = nullptr;  // the parser's copy may not outlive the parse
+    const int result = storage_->parser.parse(text_, textLength_, saxHandler_, this, feeding).result;
+    vertexName_ = nullptr;  // the parser's copy may not outlive the parse
     return result;
 }
 
@@ -93,49 +93,49 @@ void XmlDrawer::abandon() {
 
 void XmlDrawer::handleStart(const char* localName, std::int32_t attributeCount,
                             const unsigned char** attributes) {
-    if (ignoreDepth > 0) {
-        ++ignoreDepth;
+    if (ignoreDepth_ > 0) {
+        ++ignoreDepth_;
         return;
     }
     if (!namesLooked_) {
         static const char kVertex[] = "vertex";
-        vertexName = storage_->parser.internedName(kVertex, sizeof kVertex - 1);
+        vertexName_ = storage_->parser.internedName(kVertex, sizeof kVertex - 1);
         namesLooked_ = true;
     }
-    HandlerPtr child = handlerStack.back()->createChild(*this, localName);
+    HandlerPtr child = handlerStack_.back()->createChild(*this, localName);
     if (!child) {
-        ignoreDepth = 1;  // this element and all its content are skipped
+        ignoreDepth_ = 1;  // this element and all its content are skipped
         return;
     }
     // onStart runs while the parent is still on top.
     child->onStart(*this, AttributeList(attributeCount, attributes));
-    handlerStack.push_back(std::move(child));
+    handlerStack_.push_back(std::move(child));
 }
 
 void XmlDrawer::handleEnd() {
-    if (ignoreDepth > 0) {
-        --ignoreDepth;
+    if (ignoreDepth_ > 0) {
+        --ignoreDepth_;
         return;
     }
-    if (handlerStack.size() < 2) return;  // the root never ends
-    handlerStack.back()->onEnd(*this);
-    HandlerPtr child = std::move(handlerStack.back());
-    handlerStack.pop_back();
-    handlerStack.back()->onChildEnd(*this, *child);
+    if (handlerStack_.size() < 2) return;  // the root never ends
+    handlerStack_.back()->onEnd(*this);
+    HandlerPtr child = std::move(handlerStack_.back());
+    handlerStack_.pop_back();
+    handlerStack_.back()->onChildEnd(*this, *child);
     // child is destroyed here, after its parent has seen it.
 }
 
 void XmlDrawer::handleCharacters(const char* bytes, std::int32_t count) {
-    if (ignoreDepth > 0) return;
-    ElementHandler& top = *handlerStack.back();
+    if (ignoreDepth_ > 0) return;
+    ElementHandler& top = *handlerStack_.back();
     if (top.takesText()) top.onCharacters(*this, bytes, count);
 }
 
 ZoGiGeometrySink* XmlDrawer::currentGeometry() const {
-    if (contextKind_ == ContextKind::NotYetKnown || kindOf_ != drawContext) {
-        kindOf_ = drawContext;
+    if (contextKind_ == ContextKind::NotYetKnown || kindOf_ != drawContext_) {
+        kindOf_ = drawContext_;
         // The world test comes first, as a context could be both.
-        const ZoRxClass* cls = drawContext != nullptr ? drawContext->isA() : nullptr;
+        const ZoRxClass* cls = drawContext_ != nullptr ? drawContext_->isA() : nullptr;
         if (cls == nullptr)
             contextKind_ = ContextKind::Neither;
         else if (cls->isDerivedFrom(ZoGiWorldDraw::desc()))
@@ -146,12 +146,26 @@ ZoGiGeometrySink* XmlDrawer::currentGeometry() const {
             contextKind_ = ContextKind::Neither;
     }
     switch (contextKind_) {
-        case ContextKind::World: return static_cast<ZoGiWorldDraw*>(drawContext)->geometrySink();
-        case ContextKind::Viewport: return static_cast<ZoGiViewportDraw*>(drawContext)->geometrySink();
+        case ContextKind::World: return static_cast<ZoGiWorldDraw*>(drawContext_)->geometrySink();
+        case ContextKind::Viewport: return static_cast<ZoGiViewportDraw*>(drawContext_)->geometrySink();
         default: return nullptr;
     }
 }
 
 ZoGiEntityTraits* XmlDrawer::currentTraits() const {
-    return drawContext != nullptr ? drawContext->currentTraits() : nullptr;
+    return drawContext_ != nullptr ? drawContext_->currentTraits() : nullptr;
+}
+
+std::int64_t XmlDrawer::pushMarker(const char* id, std::size_t size) {
+    const std::int64_t marker = nextMarker_;
+    markerStack_.reserve(markerStack_.size() + 1);
+    output_.idNames.add(marker, id, size, Attribute::copyVerbatim);
+    markerStack_.push_back(marker);  // cannot throw: room was made
+    ++nextMarker_;
+    return marker;
+}
+
+std::int64_t XmlDrawer::popMarkers(std::int32_t count) {
+    for (std::int32_t i = 0; i < count && markerStack_.size() > 1; ++i) markerStack_.pop_back();
+    return markerStack_.back();
 }

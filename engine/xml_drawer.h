@@ -69,33 +69,35 @@ public:
                                              std::forward<Args>(args)...);
     }
 
-private:
-    // Declared first: the members below refer into it, and it outlives them.
-    PassStorageLease storage_;
-
-public:
-    const char* const text;
-    const std::int32_t textLength;
-    PassOutput output;
-    ZoGiCommonDraw* drawContext;
-    xmlSAXHandler saxHandler;
-    std::int64_t nextMarker = 1;
-    std::vector<std::int64_t>& markerStack;
-    std::vector<HandlerPtr>& handlerStack;
-    std::int32_t ignoreDepth = 0;
+    // What "graphics" elements need. An id: takes the next marker, records
+    // the id under it (its verbatim text, as Attribute::copyVerbatim makes
+    // it) and makes it the innermost open marker; returns the marker, for
+    // the element to apply. Nothing changes when this throws.
+    std::int64_t pushMarker(const char* id, std::size_t size);
+    // Closes the count innermost open markers (never the 0 at the bottom)
+    // and returns the marker now innermost, for the element to apply.
+    std::int64_t popMarkers(std::int32_t count);
     // Fetched once per pass; "graphics" elements look their line types up in it.
-    const LineTypeTable& lineTypes;
-    // Decided once per pass: how every number of the document is read.
-    const NumberReading numbers;
-    // The parser's own copy of the name "vertex", or null: the parser keeps
-    // one copy of every name it reads and hands out that copy each time, so
-    // the most frequent element is recognised by its address alone. Any other
-    // address is still compared byte by byte.
-    const char* vertexName = nullptr;
+    const LineTypeTable& lineTypes() const { return lineTypes_; }
 
-    // Storage for the points of "vertices" elements, lent to one element at
-    // a time and given back, emptied, when it ends.
-    std::vector<ZoGePoint3d>& spareVertices;
+    // What the "drawable" element needs.
+    void setCursorType(std::string cursorType) { output_.cursorType = std::move(cursorType); }
+
+    // Decided once per pass: how every number of the document is read.
+    NumberReading numbers() const { return numbers_; }
+
+    // What "vertices" elements need: storage for their points, lent to one
+    // element at a time and given back, emptied, when it ends; and the
+    // parser's own copy of the name "vertex", or null: the parser keeps one
+    // copy of every name it reads and hands out that copy each time, so the
+    // most frequent element is recognised by its address alone (any other
+    // address is still compared byte by byte).
+    std::vector<ZoGePoint3d>& spareVertices() { return spareVertices_; }
+    const char* vertexName() const { return vertexName_; }
+
+    // The state of dispatch, for tests.
+    ElementHandler& topHandler() const { return *handlerStack_.back(); }
+    std::int32_t ignoreDepth() const { return ignoreDepth_; }
 
     // Ends the pass as malformed XML would: the parser stops, open handlers
     // are released without onEnd. Called when a callback fails.
@@ -104,6 +106,27 @@ public:
 
 private:
     void releaseHandlers();
+
+    // Declared first: the members below refer into it, and it outlives them.
+    PassStorageLease storage_;
+    const char* const text_;
+    const std::int32_t textLength_;
+    PassOutput output_;
+    ZoGiCommonDraw* const drawContext_;
+    // What the parser calls back: only the element and character callbacks.
+    xmlSAXHandler saxHandler_;
+    std::int64_t nextMarker_ = 1;
+    // The markers of the open "graphics" elements with an id, innermost
+    // last, above a 0 that stays at the bottom for the whole pass.
+    std::vector<std::int64_t>& markerStack_;
+    // The handlers of the open elements drawn, the root's at the bottom.
+    std::vector<HandlerPtr>& handlerStack_;
+    // Above 0 inside a skipped element: how many levels deep.
+    std::int32_t ignoreDepth_ = 0;
+    const LineTypeTable& lineTypes_;
+    const NumberReading numbers_;
+    const char* vertexName_ = nullptr;
+    std::vector<ZoGePoint3d>& spareVertices_;
 
     // What currentGeometry found out about the context kindOf_ (drawContext
     // when it was first asked; it is asked again should drawContext change).

@@ -43,7 +43,7 @@ public:
     }
 
     static std::string topName(XmlDrawer& drawer) {
-        return static_cast<LoggingHandler&>(*drawer.handlerStack.back()).name_;
+        return static_cast<LoggingHandler&>(drawer.topHandler()).name_;
     }
 
 private:
@@ -67,7 +67,7 @@ PassResult runLogged(const std::string& document) {
         XmlDrawer drawer(document.data(), static_cast<std::int32_t>(document.size()), PassOutput{idNames, cursorType},
                          host.worldDraw());
         drawer.runWithRoot(std::make_shared<LoggingHandler>(result.log, "root", &result.aliveAfter));
-        result.ignoreDepthAfter = drawer.ignoreDepth;
+        result.ignoreDepthAfter = drawer.ignoreDepth();
     }
     return result;
 }

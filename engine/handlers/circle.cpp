@@ -11,11 +11,11 @@ void ElementHandler_circle::onStart(XmlDrawer& drawer, const AttributeList& attr
     bool centreRead = false, radiusRead = false;
     for (const Attribute attribute : attributes) {
         if (attribute.is("center"))
-            centreRead = parsePoint(centre, attribute.valueBegin, attribute.length(), drawer.numbers) || centreRead;
+            centreRead = parsePoint(centre, attribute.valueBegin, attribute.length(), drawer.numbers()) || centreRead;
         else if (attribute.is("radius"))
-            radiusRead = parseDouble(radius, attribute.valueBegin, attribute.length(), drawer.numbers) || radiusRead;
+            radiusRead = parseDouble(radius, attribute.valueBegin, attribute.length(), drawer.numbers()) || radiusRead;
         else if (attribute.is("normal"))
-            parsePoint(normal, attribute.valueBegin, attribute.length(), drawer.numbers);  // unreadable: stays (0, 0, 1)
+            parsePoint(normal, attribute.valueBegin, attribute.length(), drawer.numbers());  // unreadable: stays (0, 0, 1)
     }
     if (centreRead && radiusRead) drawer.currentGeometry()->drawCircle(centre, radius, normal);
 }

@@ -4,11 +4,14 @@
 #include "engine/xml_drawer.h"
 
 void ElementHandler_drawable::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
-    std::string& cursorType = drawer.output.cursorType;
-    cursorType.clear();
+    // The last "cursor" attribute counts; none leaves the empty text (as
+    // does running out of memory while reading one).
+    drawer.setCursorType(std::string());
+    std::string cursorType;
     for (const Attribute attribute : attributes) {
         if (attribute.is("cursor")) cursorType = attribute.verbatimText();
     }
+    drawer.setCursorType(std::move(cursorType));
 }
 
 HandlerPtr ElementHandler_drawable::createChild(XmlDrawer& drawer, const char* localName) {

@@ -42,19 +42,16 @@ void ElementHandler_graphics::onStart(XmlDrawer& drawer, const AttributeList& at
             traits->applyColor(color);
         } else if (attribute.is("id")) {
             if (!traits) continue;
+            const std::int64_t marker =
+                drawer.pushMarker(attribute.valueBegin, static_cast<std::size_t>(attribute.length()));
             savedFlags |= kSavedMarker;
-            const std::int64_t marker = drawer.nextMarker;
-            traits->applyMarker(marker);
-            drawer.markerStack.push_back(marker);
             ++markersPushed;
-            drawer.output.idNames.add(marker, attribute.valueBegin, static_cast<std::size_t>(attribute.length()),
-                                      Attribute::copyVerbatim);
-            ++drawer.nextMarker;
+            traits->applyMarker(marker);
         } else if (attribute.is("linetype")) {
             ZoGiDrawableTraits* drawableTraits = asDrawableTraits(traits);
             if (!drawableTraits) continue;
             if (firstChange(kSavedLineType)) savedLineType = drawableTraits->currentLineType();
-            drawableTraits->applyLineType(drawer.lineTypes.code(attribute.valueBegin, attribute.length()));
+            drawableTraits->applyLineType(drawer.lineTypes().code(attribute.valueBegin, attribute.length()));
         } else if (attribute.is("lineweight")) {
             std::int32_t weight = 0;
             if (!traits || !parseInt(weight, attribute.valueBegin, attribute.length())) continue;
@@ -74,10 +71,8 @@ void ElementHandler_graphics::onEnd(XmlDrawer& drawer) {
     if (!traits) return;
     if (savedFlags & kSavedColor) traits->applyColor(savedColor);
     if (savedFlags & kSavedMarker) {
-        std::vector<std::int64_t>& markers = drawer.markerStack;
-        for (std::int32_t i = 0; i < markersPushed && !markers.empty(); ++i) markers.pop_back();
         // Marker 0 stays at the bottom, so leaving the outermost element applies it.
-        if (!markers.empty()) traits->applyMarker(markers.back());
+        traits->applyMarker(drawer.popMarkers(markersPushed));
     }
     if (savedFlags & kSavedLineType) {
         if (ZoGiDrawableTraits* drawableTraits = asDrawableTraits(traits))

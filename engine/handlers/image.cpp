@@ -30,7 +30,7 @@ void ElementHandler_image::onStart(XmlDrawer& drawer, const AttributeList& attri
         const char* value = attribute.valueBegin;
         const std::int32_t length = attribute.length();
         if (attribute.is("position")) {
-            positionRead = parsePoint(position, value, length, drawer.numbers) || positionRead;
+            positionRead = parsePoint(position, value, length, drawer.numbers()) || positionRead;
         } else if (attribute.is("srcWidth")) {
             std::int32_t n = 0;
             if (parseInt(n, value, length)) {
@@ -44,13 +44,13 @@ void ElementHandler_image::onStart(XmlDrawer& drawer, const AttributeList& attri
                 heightRead = n > 0;
             }
         } else if (attribute.is("uDir")) {
-            uRead = parsePoint(uDir, value, length, drawer.numbers) || uRead;
+            uRead = parsePoint(uDir, value, length, drawer.numbers()) || uRead;
         } else if (attribute.is("vDir")) {
-            vRead = parsePoint(vDir, value, length, drawer.numbers) || vRead;
+            vRead = parsePoint(vDir, value, length, drawer.numbers()) || vRead;
         } else if (attribute.is("xOffset")) {
-            parseDouble(xOffset, value, length, drawer.numbers);  // unreadable: stays 0
+            parseDouble(xOffset, value, length, drawer.numbers());  // unreadable: stays 0
         } else if (attribute.is("yOffset")) {
-            parseDouble(yOffset, value, length, drawer.numbers);
+            parseDouble(yOffset, value, length, drawer.numbers());
         }
     }
     if (!(positionRead && widthRead && heightRead && uRead && vRead)) return;

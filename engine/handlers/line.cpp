@@ -9,9 +9,9 @@ void ElementHandler_line::onStart(XmlDrawer& drawer, const AttributeList& attrib
     bool startRead = false, endRead = false;
     for (const Attribute attribute : attributes) {
         if (attribute.is("start"))
-            startRead = parsePoint(ends[0], attribute.valueBegin, attribute.length(), drawer.numbers) || startRead;
+            startRead = parsePoint(ends[0], attribute.valueBegin, attribute.length(), drawer.numbers()) || startRead;
         else if (attribute.is("end"))
-            endRead = parsePoint(ends[1], attribute.valueBegin, attribute.length(), drawer.numbers) || endRead;
+            endRead = parsePoint(ends[1], attribute.valueBegin, attribute.length(), drawer.numbers()) || endRead;
     }
     if (startRead && endRead) drawer.currentGeometry()->drawPolyline(2, ends, nullptr, -1);
 }

@@ -29,8 +29,8 @@ void PointTextHandler::onEnd(XmlDrawer& drawer) {
         // once more; the parser sees it exactly as the span up to its first
         // zero byte, which is how it reads a span too.
         shortText_[shortLength_] = '\0';
-        parsed_ = parsePoint(point_, shortText_, -1, drawer.numbers);
+        parsed_ = parsePoint(point_, shortText_, -1, drawer.numbers());
     } else
         parsed_ = parsePoint(point_, longText_.data(), static_cast<std::int32_t>(longText_.size()),
-                             drawer.numbers);
+                             drawer.numbers());
 }

@@ -14,7 +14,7 @@ bool readTypeAndValue(const XmlDrawer& drawer, const AttributeList& attributes, 
         if (attribute.is("type"))
             typeRead = lookUpBehaviour(table, attribute.valueBegin, attribute.length(), code) || typeRead;
         else if (attribute.is(valueName))
-            valueRead = parsePoint(value, attribute.valueBegin, attribute.length(), drawer.numbers) || valueRead;
+            valueRead = parsePoint(value, attribute.valueBegin, attribute.length(), drawer.numbers()) || valueRead;
     }
     return typeRead && valueRead;
 }

@@ -19,9 +19,9 @@ void ElementHandler_rotateTransform::onStart(XmlDrawer& drawer, const AttributeL
         if (attribute.is("type"))
             typeRead = lookUpBehaviour(orientationBehaviour, attribute.valueBegin, attribute.length(), code) || typeRead;
         else if (attribute.is("zAxis"))
-            parsePoint(axis, attribute.valueBegin, attribute.length(), drawer.numbers);  // unreadable: stays (0, 0, 1)
+            parsePoint(axis, attribute.valueBegin, attribute.length(), drawer.numbers());  // unreadable: stays (0, 0, 1)
         else if (attribute.is("angle"))
-            parseDouble(angle, attribute.valueBegin, attribute.length(), drawer.numbers);  // unreadable: stays 0
+            parseDouble(angle, attribute.valueBegin, attribute.length(), drawer.numbers());  // unreadable: stays 0
     }
     if (!typeRead) return;
 

@@ -6,16 +6,16 @@
 ElementHandler_vertices::ElementHandler_vertices(XmlDrawer& drawer)
     : ElementHandler(IgnoresText{}), drawer_(drawer) {
     static_assert(std::is_final<ElementHandler_vertices>::value, "a derived class could take text");
-    points_.swap(drawer.spareVertices);
+    points_.swap(drawer.spareVertices());
 }
 
 ElementHandler_vertices::~ElementHandler_vertices() {
     points_.clear();
-    if (points_.capacity() > drawer_.spareVertices.capacity()) drawer_.spareVertices.swap(points_);
+    if (points_.capacity() > drawer_.spareVertices().capacity()) drawer_.spareVertices().swap(points_);
 }
 
 HandlerPtr ElementHandler_vertices::createChild(XmlDrawer& drawer, const char* localName) {
-    if (localName == drawer.vertexName || sameName(localName, "vertex")) return lentHandler(vertex_);
+    if (localName == drawer.vertexName() || sameName(localName, "vertex")) return lentHandler(vertex_);
     return nullptr;
 }
 
