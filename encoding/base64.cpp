@@ -15,7 +15,7 @@
 
 // The 16-character decoding path needs SSSE3, asked for at the first decode;
 // the wide loads and stores need the byte order.
-#include "encoding/cpu_features.h"
+#include "platform/cpu_features.h"
 #define ZODRAW_BASE64_SSSE3 ZODRAW_HAVE_SSSE3_PATHS
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "encoding/cpu_features.h"
+#include "platform/cpu_features.h"
 
 // libpng reports errors by a long jump back to processSource. Nothing that
 // runs between the jump buffer and libpng's error call (our callbacks
