@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/limits.h"
+
 // The encoded bytes of one image file; a decoder that receives it owns it.
 class ImageSource {
 public:
@@ -33,12 +35,6 @@ enum : std::int32_t {
     kImageStatusSizeMismatch = 2,  // the file's size is not the announced one
     kImageStatusTooLarge = 3,      // a side of the file exceeds kMaxImageSide
 };
-
-// Larger sides are refused outright (status kImageStatusTooLarge).
-constexpr std::uint32_t kMaxImageSide = 1000000;
-// setSize refuses this many pixels or more: 2^29 pixels of 4 bytes are 2 GiB,
-// beyond what one buffer of the host's image is meant to hold.
-constexpr std::uint64_t kMaxImagePixels = std::uint64_t(1) << 29;
 
 // A decoder for one source, decoding once into one buffer. Failure is told to
 // the caller only through `status`.

@@ -3,6 +3,7 @@
 #include "engine/value_parsers.h"
 #include "engine/xml_drawer.h"
 #include "image/image_decoder.h"
+#include "platform/limits.h"
 
 namespace {
 
