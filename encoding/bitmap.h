@@ -22,3 +22,6 @@ struct BitmapFileLayout {
 // Computes the layout in 64 bits; false when the file image or the header's
 // fields would not fit the format's 32-bit size fields.
 bool computeBitmapFileLayout(const BITMAPINFOHEADER& header, BitmapFileLayout& layout);
+
+// The text behind the public ZoEncodeBitmap, which says what it takes and gives.
+char* encodeBitmapText(const BITMAPINFO* bitmapInfo);
