@@ -80,7 +80,8 @@ void PNGImageDecoder::decode(unsigned char* newOutput) {
         fail();
         return;
     }
-    if (!imageEnded && sourceComplete) fail();
+    // The source is the whole file: an image that did not end is cut short.
+    if (!imageEnded) fail();
 }
 
 bool PNGImageDecoder::createPngState() {
