@@ -34,7 +34,7 @@ install(FILES drawable/ZoGiXmlDrawStream.h DESTINATION ${_zodraw_header_dir}/dra
 install(FILES platform/export.h DESTINATION ${_zodraw_header_dir}/platform)
 install(FILES host/zo_cm.h host/zo_db.h host/zo_ge.h host/zo_gi.h host/zo_host_api.h host/zo_rx.h host/zo_windows.h
   DESTINATION ${_zodraw_header_dir}/host)
-install(FILES host/recording/recording_host.h DESTINATION ${_zodraw_header_dir}/host/recording)
+install(FILES testkit/recording_host.h DESTINATION ${_zodraw_header_dir}/testkit)
 
 install(FILES schema/zodraw.rng DESTINATION ${ZODRAW_INSTALL_SCHEMADIR})
 

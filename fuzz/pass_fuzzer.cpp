@@ -26,7 +26,7 @@
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "engine/value_parsers.h"
 #include "fuzz/fuzz_check.h"
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 #include "image/image_decoder.h"
 #include "support/trace_fields.h"
 

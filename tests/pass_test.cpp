@@ -8,7 +8,7 @@
 
 #include "drawable/xml_draw_stream_imp.h"
 #include "engine/xml_drawer.h"
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 #include "support/draw_helpers.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 
 namespace zodraw {
 
