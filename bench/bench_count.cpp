@@ -12,7 +12,7 @@
 
 #include "bench/bench_support.h"
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 
 #if defined(_MSC_VER)
 #define ZOBENCH_NOINLINE __declspec(noinline)

@@ -17,7 +17,7 @@
 
 #include "bench/bench_support.h"
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "bench/bench_support.h"
 #include "bench/png_peers.h"
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 
 namespace {
 

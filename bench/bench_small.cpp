@@ -26,7 +26,7 @@
 #include "bench/bench_support.h"
 #include "bench/heap_calls.h"
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 
 namespace {
 

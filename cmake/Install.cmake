@@ -1,8 +1,8 @@
 # Installation: the plug-in and the stand-in host library, the public header
 # with the host headers it includes, the recording test kit, zodraw, the
 # schema, a CMake package (find_package(ZoDrawStream) gives
-# ZoDrawStream::ZoDrawStream and ZoDrawStream::Recording) and a pkg-config
-# file. cairo belongs to zodraw alone and appears in neither
+# ZoDrawStream::ZoDrawStream and ZoDrawStream::Recording) and pkg-config
+# files (ZoDrawStream, ZoDrawStreamRecording). cairo belongs to zodraw alone and appears in neither
 # package.
 include(CMakePackageConfigHelpers)
 
@@ -31,9 +31,10 @@ install(TARGETS ZoDrawStream zohost zorecord
 # Includes are written from the root ("drawable/ZoGiXmlDrawStream.h",
 # "host/zo_gi.h"), so the headers keep their directories.
 install(FILES drawable/ZoGiXmlDrawStream.h DESTINATION ${_zodraw_header_dir}/drawable)
+install(FILES platform/export.h DESTINATION ${_zodraw_header_dir}/platform)
 install(FILES host/zo_cm.h host/zo_db.h host/zo_ge.h host/zo_gi.h host/zo_host_api.h host/zo_rx.h host/zo_windows.h
   DESTINATION ${_zodraw_header_dir}/host)
-install(FILES host/recording/recording_host.h DESTINATION ${_zodraw_header_dir}/host/recording)
+install(FILES testkit/recording_host.h DESTINATION ${_zodraw_header_dir}/testkit)
 
 install(FILES schema/zodraw.rng DESTINATION ${ZODRAW_INSTALL_SCHEMADIR})
 
@@ -83,5 +84,9 @@ foreach(_dir LIBDIR INCLUDEDIR)
     set(ZODRAW_PC_${_dir} "\${prefix}/${CMAKE_INSTALL_${_dir}}")
   endif()
 endforeach()
-configure_file("${CMAKE_CURRENT_LIST_DIR}/ZoDrawStream.pc.in" "${CMAKE_CURRENT_BINARY_DIR}/ZoDrawStream.pc" @ONLY)
-install(FILES "${CMAKE_CURRENT_BINARY_DIR}/ZoDrawStream.pc" DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# The test kit has a module of its own, which brings the library and zlib
+# after it.
+foreach(_pc ZoDrawStream ZoDrawStreamRecording)
+  configure_file("${CMAKE_CURRENT_LIST_DIR}/${_pc}.pc.in" "${CMAKE_CURRENT_BINARY_DIR}/${_pc}.pc" @ONLY)
+  install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${_pc}.pc" DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()

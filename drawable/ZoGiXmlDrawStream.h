@@ -6,23 +6,12 @@
 
 #include "host/zo_gi.h"
 #include "host/zo_windows.h"
+#include "platform/export.h"
 
 #define ZODRAWSTREAM_VERSION_MAJOR 1
 #define ZODRAWSTREAM_VERSION_MINOR 0
 #define ZODRAWSTREAM_VERSION_PATCH 0
 #define ZODRAWSTREAM_VERSION_STRING "1.0.0"
-
-#if defined(_WIN32)
-#  if defined(ZODRAW_BUILDING)
-#    define ZODRAW_API __declspec(dllexport)
-#  elif defined(ZODRAW_STATIC)
-#    define ZODRAW_API
-#  else
-#    define ZODRAW_API __declspec(dllimport)
-#  endif
-#else
-#  define ZODRAW_API __attribute__((visibility("default")))
-#endif
 
 class ZoGiXmlDrawStreamImp;
 

@@ -1,15 +1,12 @@
 #include "drawable/xml_draw_stream_imp.h"
 
 #include <cstring>
-#include <limits>
 
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
+#include "platform/limits.h"
 
 namespace {
-// The text's length goes to the parser as a 32-bit signed integer.
-constexpr std::size_t kMaxTextLength = std::numeric_limits<std::int32_t>::max();
-
 template <class DrawContext>
 void runPass(ZoGiXmlDrawStreamImp& imp, DrawContext* context) {
     // The table describes the last pass only, even when this one fails
@@ -42,7 +39,7 @@ void ZoGiXmlDrawStreamImp::storeText(std::string& member, const char* text) {
         return;
     }
     const std::size_t length = std::strlen(text);
-    if (length > kMaxTextLength) {
+    if (length > kMaxDocumentBytes) {
         // A text the parser cannot be given is not kept at all, so what is
         // stored is always what is drawn.
         member.clear();

@@ -11,11 +11,9 @@
 #include <cstring>
 #include <limits>
 
-#include "drawable/ZoGiXmlDrawStream.h"
-
 // The 16-character decoding path needs SSSE3, asked for at the first decode;
 // the wide loads and stores need the byte order.
-#include "encoding/cpu_features.h"
+#include "platform/cpu_features.h"
 #define ZODRAW_BASE64_SSSE3 ZODRAW_HAVE_SSSE3_PATHS
 
 namespace {
@@ -430,8 +428,7 @@ char* newEmptyText() {
     return new char[1]();
 }
 
-unsigned char* ZoDecodeBase64ToBinary(const char* text, std::uint64_t textLength,
-                                      std::uint64_t& decodedLength) {
+unsigned char* decodeBase64Text(const char* text, std::uint64_t textLength, std::uint64_t& decodedLength) {
     decodedLength = 0;
     if (text == nullptr) textLength = 0;
     if constexpr (sizeof(std::size_t) < sizeof(std::uint64_t)) {
@@ -448,7 +445,7 @@ unsigned char* ZoDecodeBase64ToBinary(const char* text, std::uint64_t textLength
     return result;
 }
 
-char* ZoEncodeBinaryToBase64(const unsigned char* data, std::uint64_t dataLength) {
+char* encodeBase64Text(const unsigned char* data, std::uint64_t dataLength) {
     if (data == nullptr) dataLength = 0;
     const std::uint64_t textLength = encodedLength(dataLength);
     // Room for the terminating zero; a size beyond that cannot be allocated.

@@ -54,3 +54,11 @@ std::uint64_t encodedLength(std::uint64_t dataLength);
 // The text returned when no text can be produced: a new buffer holding only
 // the terminating zero (release with delete[]).
 char* newEmptyText();
+
+// The whole-buffer forms behind the public ZoDecodeBase64ToBinary and
+// ZoEncodeBinaryToBase64, which say what they take and give. Their buffers,
+// and ZoEncodeBitmap's, are arrays of bytes from new[]: freeEncodedBuffer
+// releases any of them.
+unsigned char* decodeBase64Text(const char* text, std::uint64_t textLength, std::uint64_t& decodedLength);
+char* encodeBase64Text(const unsigned char* data, std::uint64_t dataLength);
+void freeEncodedBuffer(void* buffer);

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <limits>
 
-#include "drawable/ZoGiXmlDrawStream.h"
 #include "encoding/base64.h"
 
 namespace {
@@ -34,7 +33,7 @@ bool computeBitmapFileLayout(const BITMAPINFOHEADER& header, BitmapFileLayout& l
     return true;
 }
 
-char* ZoEncodeBitmap(const BITMAPINFO* bitmapInfo) {
+char* encodeBitmapText(const BITMAPINFO* bitmapInfo) {
     if (bitmapInfo == nullptr) return newEmptyText();
     BitmapFileLayout layout;
     if (!computeBitmapFileLayout(bitmapInfo->bmiHeader, layout)) return newEmptyText();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/zo_windows.h"
+#include "platform/limits.h"
 
 // The file header that precedes the information header in a bitmap file.
 constexpr std::uint32_t kBitmapFileHeaderSize = 14;
@@ -11,9 +12,6 @@ constexpr std::uint32_t kBitmapFileHeaderSize = 14;
 constexpr std::uint32_t kBitmapInfoHeaderSize = 40;
 // One colour-table entry (blue, green, red, reserved).
 constexpr std::uint32_t kBitmapColorEntrySize = 4;
-// The file header's size and offset fields are 32 bits: no larger file can be
-// described.
-constexpr std::uint64_t kMaxBitmapFileSize = 0xFFFFFFFFu;
 
 struct BitmapFileLayout {
     std::uint64_t fileLength = 0;  // bytes of the file image
@@ -24,3 +22,6 @@ struct BitmapFileLayout {
 // Computes the layout in 64 bits; false when the file image or the header's
 // fields would not fit the format's 32-bit size fields.
 bool computeBitmapFileLayout(const BITMAPINFOHEADER& header, BitmapFileLayout& layout);
+
+// The text behind the public ZoEncodeBitmap, which says what it takes and gives.
+char* encodeBitmapText(const BITMAPINFO* bitmapInfo);

@@ -3,17 +3,29 @@
 #include <iterator>
 
 #include "engine/value_parsers.h"
+#include "host/zo_gi.h"
 
 namespace {
+using namespace ZoGiBehaviour;
 const BehaviourKeyword kPosition[] = {
-    {"World", 0}, {"Viewport", 1}, {"Screen", 2}, {"ScreenLocalOrigin", 3}, {"WorldWithScreenOffset", 4},
+    {"World", kPositionWorld},
+    {"Viewport", kPositionViewport},
+    {"Screen", kPositionScreen},
+    {"ScreenLocalOrigin", kPositionScreenLocalOrigin},
+    {"WorldWithScreenOffset", kPositionWorldWithScreenOffset},
 };
 const BehaviourKeyword kScale[] = {
-    {"World", 0}, {"Viewport", 1}, {"Screen", 2}, {"ViewportLocalOrigin", 3}, {"ScreenLocalOrigin", 4},
+    {"World", kScaleWorld},
+    {"Viewport", kScaleViewport},
+    {"Screen", kScaleScreen},
+    {"ViewportLocalOrigin", kScaleViewportLocalOrigin},
+    {"ScreenLocalOrigin", kScaleScreenLocalOrigin},
 };
 // "ZAxis" (capital Z) is a keyword; "zAxis" is the attribute giving the axis.
 const BehaviourKeyword kOrientation[] = {
-    {"World", 0}, {"Screen", 1}, {"ZAxis", 2},
+    {"World", kOrientationWorld},
+    {"Screen", kOrientationScreen},
+    {"ZAxis", kOrientationZAxis},
 };
 }  // namespace
 

@@ -1,10 +1,5 @@
 #include "engine/element_handler.h"
 
-bool Attribute::equals(const char* text) const {
-    const std::size_t n = std::strlen(text);
-    return static_cast<std::size_t>(valueEnd - valueBegin) == n && std::memcmp(valueBegin, text, n) == 0;
-}
-
 namespace {
 const char kAmpersandReference[] = "&#38;";
 constexpr std::size_t kReferenceLength = sizeof kAmpersandReference - 1;

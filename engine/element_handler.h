@@ -50,7 +50,6 @@ struct Attribute {
     }
     // Length as a 32-bit signed difference, the form the value parsers take.
     std::int32_t length() const { return static_cast<std::int32_t>(valueEnd - valueBegin); }
-    bool equals(const char* text) const;  // whole value, byte for byte
     // The value as a text kept verbatim ("id", "cursor"): only the parser's
     // "&#38;" for an ampersand is turned back into "&".
     std::string verbatimText() const;

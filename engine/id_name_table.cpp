@@ -5,6 +5,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/limits.h"
+
 namespace {
 std::size_t copyBytes(char* destination, const char* text, std::size_t size) {
     if (size > 0) std::memcpy(destination, text, size);
@@ -57,8 +59,8 @@ void IdNameTable::startPass() {
 
 void IdNameTable::finishPass() noexcept {
     // Half the allowance each.
-    trim(bytes_, kSlackBytes / 2);
-    trim(positions_, kSlackBytes / 2);
+    trim(bytes_, kMaxIdTableSlackBytes / 2);
+    trim(positions_, kMaxIdTableSlackBytes / 2);
 }
 
 void IdNameTable::clear() noexcept {

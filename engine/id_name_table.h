@@ -39,7 +39,7 @@ public:
     // Empties the table, keeping its memory for the ids of the pass to come.
     void startPass();
     // Gives back what the pass left unused, so that the table keeps at most
-    // its ids and kSlackBytes besides. Never throws: where memory for the
+    // its ids and kMaxIdTableSlackBytes (platform/limits.h) besides. Never throws: where memory for the
     // trimmed copy runs out, the table stays as it is.
     void finishPass() noexcept;
     // Empties the table and gives its memory back.
@@ -47,9 +47,6 @@ public:
 
     // The heap the table holds: its ids, their positions and unused room.
     std::size_t heapBytes() const;
-    // Room left unused after finishPass, at most: trimming a few bytes would
-    // cost a heap call on every draw of a document whose ids change a little.
-    static constexpr std::size_t kSlackBytes = 64;
 
 private:
     std::vector<char> bytes_;              // the ids, each with its terminator

@@ -3,13 +3,9 @@
 #include <atomic>
 #include <cstdint>
 
-namespace {
+#include "platform/limits.h"
 
-// A pass leaves its stacks as deep as the document was; past these they are
-// not worth keeping (a few KiB each).
-constexpr std::size_t kMostKeptMarkers = 1024;
-constexpr std::size_t kMostKeptHandlerSlots = 1024;
-constexpr std::size_t kMostKeptVertices = 4096;
+namespace {
 
 // Each slot on a cache line of its own, so that threads using neighbouring
 // slots do not slow each other down.
@@ -17,7 +13,7 @@ struct alignas(64) Slot {
     std::atomic<PassStorage*> storage{nullptr};
 };
 
-Slot slots[PassStorageLease::kCachedPassStorages];
+Slot slots[kCachedPassStorages];
 std::atomic<bool> closed{false};
 
 // Frees the cached storages when the library is unloaded or the process
@@ -36,14 +32,14 @@ std::size_t firstSlot() {
     const char here = 0;
     auto bits = reinterpret_cast<std::uintptr_t>(&here) >> 16;
     bits *= static_cast<std::uintptr_t>(0x9E3779B97F4A7C15ull);
-    return static_cast<std::size_t>(bits >> (sizeof bits * 8 - 16)) % PassStorageLease::kCachedPassStorages;
+    return static_cast<std::size_t>(bits >> (sizeof bits * 8 - 16)) % kCachedPassStorages;
 }
 
 }  // namespace
 
 bool PassStorage::worthKeeping() const {
-    return parser.worthKeeping() && markers.capacity() <= kMostKeptMarkers &&
-           handlerStack.capacity() <= kMostKeptHandlerSlots && spareVertices.capacity() <= kMostKeptVertices;
+    return parser.worthKeeping() && markers.capacity() <= kMaxKeptMarkers &&
+           handlerStack.capacity() <= kMaxKeptHandlerSlots && spareVertices.capacity() <= kMaxKeptVertices;
 }
 
 PassStorageLease::PassStorageLease() : storage_(nullptr) {

@@ -35,8 +35,8 @@ struct PassStorage {
 // back to by atomic exchange: no lock, no thread-local object, no thread
 // started. Each thread starts looking at a slot of its own choosing, so
 // threads that draw at the same time seldom meet on one slot. The cache
-// holds at most kCachedPassStorages storages, each bounded as worthKeeping
-// says; it is emptied when the library is unloaded (or the process ends),
+// holds at most kCachedPassStorages storages (platform/limits.h), each
+// bounded as worthKeeping says; it is emptied when the library is unloaded (or the process ends),
 // and nothing of it is tied to the life of a thread, so threads may come
 // and go by the thousand and outlive the library.
 class PassStorageLease {
@@ -48,9 +48,6 @@ public:
 
     PassStorage& operator*() const { return *storage_; }
     PassStorage* operator->() const { return storage_; }
-
-    // Slots of the cache: more than the threads a host draws on at once.
-    static constexpr std::size_t kCachedPassStorages = 32;
 
 private:
     PassStorage* storage_;

@@ -21,15 +21,7 @@
 #include "engine/scanf_reading.h"
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
-
-// Rare paths kept out of the common ones, so that these stay small.
-#if defined(_MSC_VER)
-#define ZODRAW_NOINLINE __declspec(noinline)
-#elif defined(__GNUC__)
-#define ZODRAW_NOINLINE __attribute__((noinline))
-#else
-#define ZODRAW_NOINLINE
-#endif
+#include "platform/compiler.h"
 
 // Fast readers for the forms that documents use. Each one reads what the
 // C library's sscanf would read and gives the same value bit for bit, or

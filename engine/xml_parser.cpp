@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/xml_encodings.h"
+#include "platform/limits.h"
 
 #if !defined(_WIN32)
 #  include <dlfcn.h>
@@ -16,27 +17,9 @@
 
 namespace {
 
-// libxml2 stops a pulled parse at the start of an element nested deeper
-// than this (its xmlParserMaxDepth, 256, counts the elements already open
-// above it): 257 levels draw, the 258th ends the parse. A pushed parse does
-// not check, so these callbacks do, at the same element.
-constexpr std::int32_t kDeepestElement = 257;
-
-// Texts up to this size are pushed whole into a kept context; longer ones
-// are pulled from memory by a fresh context, as libxml2 does by itself. The
-// small drawables a host draws by the thousand are far below it; at this
-// size the two ways take about as long, and above it pushing one chunk gets
-// slower and reaches libxml2's lookup limit (10,000,000 bytes).
-constexpr std::int32_t kLargestPushedText = 256 * 1024;
-
-// A kept context keeps its dictionary (every element and attribute name it
-// has met) and its attribute array, which grow with what documents hold;
-// past these it is dropped after its parse rather than kept. Documents of
-// one vocabulary use a few dozen names and attributes.
-constexpr std::size_t kMostKeptNames = 1024;
-constexpr std::size_t kMostKeptNameBytes = 64 * 1024;
-constexpr int kMostKeptAttributeSlots = 5 * 256;  // five pointers per attribute of one element
-
+// A pulled parse stops at the start of an element nested deeper than
+// kMaxElementDepth; a pushed parse does not check, so the pushed parse's
+// callbacks do, at the same element.
 // libxml2 gives every thread that parses a state of its own, which it frees
 // when the thread ends, from a thread-exit hook inside libxml2. Where
 // libxml2 is a shared library of its own (ELF systems), unloading this
@@ -129,7 +112,7 @@ ParseEnd SaxParser::parse(const char* text, std::int32_t length, const xmlSAXHan
     if (length <= 0) return ParseEnd();  // the parser would make no callback either
     startParser();
     const RoutedParserMessages routed(messages);
-    if (feeding == Feeding::AsDrawn && length <= kLargestPushedText) {
+    if (feeding == Feeding::AsDrawn && length <= kMaxPushedTextBytes) {
         start_ = callbacks.startElementNs;
         end_ = callbacks.endElementNs;
         characters_ = callbacks.characters;
@@ -210,10 +193,10 @@ const char* SaxParser::internedName(const char* name, std::size_t length) const 
 
 bool SaxParser::worthKeeping() const {
     if (kept_ == nullptr) return true;
-    if (kept_->maxatts > kMostKeptAttributeSlots) return false;
+    if (kept_->maxatts > 5 * kMaxKeptAttributes) return false;
     if (kept_->dict != nullptr &&
-        (static_cast<std::size_t>(xmlDictSize(kept_->dict)) > kMostKeptNames ||
-         xmlDictGetUsage(kept_->dict) > kMostKeptNameBytes))
+        (static_cast<std::size_t>(xmlDictSize(kept_->dict)) > kMaxKeptNames ||
+         xmlDictGetUsage(kept_->dict) > kMaxKeptNameBytes))
         return false;
     return true;
 }
@@ -222,7 +205,7 @@ void SaxParser::startElement(void* self, const xmlChar* localName, const xmlChar
                              int namespaceCount, const xmlChar** namespaces, int attributeCount,
                              int defaultedCount, const xmlChar** attributes) {
     SaxParser& parser = *static_cast<SaxParser*>(self);
-    if (parser.depth_ >= kDeepestElement) {
+    if (parser.depth_ >= kMaxElementDepth) {
         parser.tooDeep_ = true;
         xmlStopParser(parser.running_);
         return;

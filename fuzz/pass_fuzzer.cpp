@@ -25,7 +25,7 @@
 #include "engine/value_parsers.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/image_survey.h"
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 #include "image/image_decoder.h"
 #include "support/trace_fields.h"
 

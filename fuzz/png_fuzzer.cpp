@@ -89,7 +89,6 @@ void checkDecoder(const std::uint8_t* data, std::size_t size) {
         createImageDecoder(ImageSource(data, size), expectedWidth, expectedHeight);
     FUZZ_CHECK((decoder != nullptr) == looksLikePng);
     if (!decoder) return;
-    FUZZ_CHECK(std::strcmp(decoder->formatName(), "png") == 0);
 
     std::vector<unsigned char> pixels(bufferPixels * 4, kUntouched);
     decoder->decode(pixels.data());

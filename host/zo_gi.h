@@ -32,6 +32,31 @@ private:
     std::int32_t height_ = 0;
 };
 
+// The behaviour codes of the push calls below: where a position transform
+// puts its origin, what a scale transform's units are, which axes an
+// orientation transform sets up. The host gives them their meaning.
+namespace ZoGiBehaviour {
+enum Position : std::int32_t {
+    kPositionWorld = 0,
+    kPositionViewport = 1,
+    kPositionScreen = 2,
+    kPositionScreenLocalOrigin = 3,
+    kPositionWorldWithScreenOffset = 4,
+};
+enum Scale : std::int32_t {
+    kScaleWorld = 0,
+    kScaleViewport = 1,
+    kScaleScreen = 2,
+    kScaleViewportLocalOrigin = 3,
+    kScaleScreenLocalOrigin = 4,
+};
+enum Orientation : std::int32_t {
+    kOrientationWorld = 0,
+    kOrientationScreen = 1,
+    kOrientationZAxis = 2,
+};
+}  // namespace ZoGiBehaviour
+
 // Every push stays in force until a popTransform, which undoes the latest push.
 class ZOHOST_API ZoGiGeometrySink {
 public:

@@ -14,19 +14,6 @@ constexpr unsigned char kPngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
 }  // namespace
 
-void ImageDecoder::setSource(ImageSource&& newSource, bool complete) {
-    if (failed) return;
-    source = std::move(newSource);
-    sourceComplete = complete;
-}
-
-ImageSize ImageDecoder::size() const { return ImageSize{width, height}; }
-
-ImageSize& ImageDecoder::sizeInto(ImageSize& result) const {
-    result = size();
-    return result;
-}
-
 bool ImageDecoder::setSize(std::uint32_t newWidth, std::uint32_t newHeight) {
     if (std::uint64_t(newWidth) * newHeight >= kMaxImagePixels) return fail();
     width = newWidth;
@@ -34,8 +21,6 @@ bool ImageDecoder::setSize(std::uint32_t newWidth, std::uint32_t newHeight) {
     sizeKnown = true;
     return true;
 }
-
-std::int32_t ImageDecoder::frameCount() const { return 1; }
 
 bool ImageDecoder::fail() {
     failed = true;
@@ -48,7 +33,5 @@ std::unique_ptr<ImageDecoder> createImageDecoder(ImageSource&& source, std::int3
     if (std::memcmp(source.data(), kPngSignature, sizeof kPngSignature) != 0) return nullptr;
     // Out of memory throws: the drawing pass ends at its callback boundary
     // rather than draw the image as if its data were not PNG.
-    std::unique_ptr<ImageDecoder> decoder = std::make_unique<PNGImageDecoder>(expectedWidth, expectedHeight);
-    decoder->setSource(std::move(source), true);
-    return decoder;
+    return std::make_unique<PNGImageDecoder>(std::move(source), expectedWidth, expectedHeight);
 }

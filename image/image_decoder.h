@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/limits.h"
+
 // The encoded bytes of one image file; a decoder that receives it owns it.
 class ImageSource {
 public:
@@ -34,18 +36,12 @@ enum : std::int32_t {
     kImageStatusTooLarge = 3,      // a side of the file exceeds kMaxImageSide
 };
 
-// Larger sides are refused outright (status kImageStatusTooLarge).
-constexpr std::uint32_t kMaxImageSide = 1000000;
-// setSize refuses this many pixels or more: 2^29 pixels of 4 bytes are 2 GiB,
-// beyond what one buffer of the host's image is meant to hold.
-constexpr std::uint64_t kMaxImagePixels = std::uint64_t(1) << 29;
-
-// A decoder for one source, decoding once into one buffer. Failure is told to
-// the caller only through `status`.
+// A decoder for one whole source, decoding once into one buffer. Failure is
+// told to the caller only through `status`.
 class ImageDecoder {
 public:
-    ImageDecoder(std::int32_t expectedWidth, std::int32_t expectedHeight)
-        : expectedWidth(expectedWidth), expectedHeight(expectedHeight) {}
+    ImageDecoder(ImageSource&& source, std::int32_t expectedWidth, std::int32_t expectedHeight)
+        : source(std::move(source)), expectedWidth(expectedWidth), expectedHeight(expectedHeight) {}
     ImageDecoder(const ImageDecoder&) = delete;
     ImageDecoder& operator=(const ImageDecoder&) = delete;
     virtual ~ImageDecoder() = default;
@@ -54,15 +50,10 @@ public:
     // expectedHeight pixels of 4 bytes. Pixels that are not decoded keep what
     // they held.
     virtual void decode(unsigned char* output) = 0;
-    virtual const char* formatName() const = 0;
-    // Takes the source unless the decoder has failed.
-    virtual void setSource(ImageSource&& newSource, bool complete);
-    virtual ImageSize size() const;
-    virtual ImageSize& sizeInto(ImageSize& result) const;
+    // The size the file announces, once it is known.
+    ImageSize size() const { return ImageSize{width, height}; }
     // Accepts a size of fewer than kMaxImagePixels pixels; otherwise fails.
     virtual bool setSize(std::uint32_t newWidth, std::uint32_t newHeight);
-    // Images per source: always 1, as this library decodes still images only.
-    virtual std::int32_t frameCount() const;
     // Marks the decoder failed; returns false so callers can `return fail()`.
     virtual bool fail();
 
@@ -75,7 +66,6 @@ public:
 protected:
     unsigned char* output = nullptr;  // the caller's buffer, set by decode
     ImageSource source;
-    bool sourceComplete = false;
     bool failed = false;
     std::int32_t expectedWidth;
     std::int32_t expectedHeight;
@@ -84,8 +74,7 @@ protected:
     bool sizeKnown = false;
 };
 
-// A decoder for `source`, chosen by its signature, with the source handed to
-// it as complete; null when the source holds fewer than 14 bytes or is not a
+// A decoder for the whole of `source`, chosen by its signature; null when the source holds fewer than 14 bytes or is not a
 // PNG file. Throws std::bad_alloc when no memory is left.
 std::unique_ptr<ImageDecoder> createImageDecoder(ImageSource&& source, std::int32_t expectedWidth,
                                                  std::int32_t expectedHeight);

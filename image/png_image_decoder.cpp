@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-#include "encoding/cpu_features.h"
+#include "platform/cpu_features.h"
+#include "platform/limits.h"
 
 // libpng reports errors by a long jump back to processSource. Nothing that
 // runs between the jump buffer and libpng's error call (our callbacks
@@ -13,15 +14,10 @@
 
 namespace {
 
-// Limits set on every read structure, so that what a document meets does not
-// depend on how libpng was built.
-// The format's own largest side: larger sides must reach the header check
-// and get kImageStatusTooLarge rather than a plain libpng error.
+// The format's own largest side, set on every read structure with the chunk
+// limits: larger sides must reach the header check and get
+// kImageStatusTooLarge rather than a plain libpng error.
 constexpr png_uint_32 kPngMaxSide = 0x7fffffff;
-// Largest ancillary chunk libpng may allocate (image data is not limited by it).
-constexpr png_alloc_size_t kPngChunkMallocMax = 8000000;
-// Most ancillary chunks (texts, sPLT, unknown) libpng keeps for one image.
-constexpr png_uint_32 kPngChunkCacheMax = 1000;
 
 // Gammas in libpng's fixed point (100,000 is 1.0).
 constexpr png_fixed_point kDisplayGamma = 220000;      // 2.2
@@ -84,7 +80,8 @@ void PNGImageDecoder::decode(unsigned char* newOutput) {
         fail();
         return;
     }
-    if (!imageEnded && sourceComplete) fail();
+    // The source is the whole file: an image that did not end is cut short.
+    if (!imageEnded) fail();
 }
 
 bool PNGImageDecoder::createPngState() {
@@ -94,8 +91,8 @@ bool PNGImageDecoder::createPngState() {
     pngState.info = png_create_info_struct(png);
     if (!pngState.info) return false;
     png_set_user_limits(png, kPngMaxSide, kPngMaxSide);
-    png_set_chunk_malloc_max(png, kPngChunkMallocMax);
-    png_set_chunk_cache_max(png, kPngChunkCacheMax);
+    png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    png_set_chunk_cache_max(png, kMaxPngChunkCount);
 #ifdef PNG_BENIGN_ERRORS_SUPPORTED
     png_set_benign_errors(png, 1);  // damage libpng can read past only warns
 #endif

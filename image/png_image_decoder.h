@@ -17,12 +17,11 @@ enum class PngRowLayout { Bgra, Rgba, Rgb, Indexes };
 
 class PNGImageDecoder : public ImageDecoder {
 public:
-    PNGImageDecoder(std::int32_t expectedWidth, std::int32_t expectedHeight)
-        : ImageDecoder(expectedWidth, expectedHeight) {}
+    PNGImageDecoder(ImageSource&& source, std::int32_t expectedWidth, std::int32_t expectedHeight)
+        : ImageDecoder(std::move(source), expectedWidth, expectedHeight) {}
     ~PNGImageDecoder() override;
 
     void decode(unsigned char* output) override;
-    const char* formatName() const override { return "png"; }
     bool setSize(std::uint32_t newWidth, std::uint32_t newHeight) override;
     // Does not mark the decoder failed while the header is being checked.
     bool fail() override;

@@ -1,6 +1,8 @@
 // Whole documents against their full expected trace, and the parser's limits.
 #include <gtest/gtest.h>
+#include <libxml/parserInternals.h>
 
+#include "platform/limits.h"
 #include "support/draw_helpers.h"
 
 namespace {
@@ -71,6 +73,13 @@ std::string nested(int levels) {
 TEST(Limits, ElementsNestedDeeperThan257LevelsEndThePass) {
     EXPECT_EQ(zotest::drawLines(nested(257)), (std::vector<std::string>{"drawPolyline 2 0 0 0 1 0 0"}));
     EXPECT_TRUE(zotest::drawLines(nested(258)).empty());
+}
+
+// The limits header speaks for libxml2: it must name the limits of the
+// libxml2 the library is built with.
+TEST(Limits, TheLimitsHeaderNamesLibxml2sOwn) {
+    EXPECT_EQ(xmlParserMaxDepth, static_cast<unsigned>(kLibxmlMaxOpenElements));
+    EXPECT_EQ(static_cast<std::size_t>(XML_MAX_TEXT_LENGTH), kMaxTextBytes);
 }
 
 TEST(Limits, AttributeValuesOver10000000BytesEndThePass) {

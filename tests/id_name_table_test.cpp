@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/id_name_table.h"
+#include "platform/limits.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST(IdNameTable, IdsComeBackUnchangedAndTheTableKeepsOnlyThem) {
             ASSERT_NE(found, nullptr) << "marker " << i + 1;
             ASSERT_EQ(std::string(found), ids[i]) << "marker " << i + 1;
         }
-        EXPECT_LE(table.heapBytes(), idBytes + IdNameTable::kSlackBytes) << "pass " << pass;
+        EXPECT_LE(table.heapBytes(), idBytes + kMaxIdTableSlackBytes) << "pass " << pass;
     }
     // A pass over fewer ids gives the rest of the memory back.
     table.startPass();
@@ -42,7 +43,7 @@ TEST(IdNameTable, IdsComeBackUnchangedAndTheTableKeepsOnlyThem) {
     table.finishPass();
     EXPECT_STREQ(table.find(1), "only");
     EXPECT_EQ(table.find(2), nullptr);
-    EXPECT_LE(table.heapBytes(), 5 + 4 + IdNameTable::kSlackBytes);
+    EXPECT_LE(table.heapBytes(), 5 + 4 + kMaxIdTableSlackBytes);
 }
 
 TEST(IdNameTable, MarkersNotGivenOutFindNothing) {

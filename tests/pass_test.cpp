@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/xml_drawer.h"
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 #include "support/draw_helpers.h"
 
 namespace {

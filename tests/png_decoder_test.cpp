@@ -510,14 +510,10 @@ TEST(PngDecoder, OnlyPngSourcesOfFourteenBytesOrMoreGetADecoder) {
 
     std::unique_ptr<ImageDecoder> decoder = createImageDecoder(ImageSource(file), 4, 2);
     ASSERT_TRUE(decoder);
-    EXPECT_STREQ(decoder->formatName(), "png");
-    EXPECT_EQ(decoder->frameCount(), 1);
     Bytes pixels(4 * 2 * 4);
     decoder->decode(pixels.data());
-    ImageSize size;
-    EXPECT_EQ(&decoder->sizeInto(size), &size);
-    EXPECT_EQ(size.width, 4u);
-    EXPECT_EQ(size.height, 2u);
+    EXPECT_EQ(decoder->size().width, 4u);
+    EXPECT_EQ(decoder->size().height, 2u);
 }
 
 TEST(PngDecoder, MissingPaletteBeforeTransparencyIsAnError) {

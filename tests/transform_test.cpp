@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 #include "host/zo_ge.h"
 #include "support/draw_helpers.h"
 

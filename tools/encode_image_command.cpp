@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 #include "tools/commands.h"
 #include "tools/options.h"
 #include "tools/output.h"

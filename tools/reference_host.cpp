@@ -3,32 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 
 namespace zodraw {
 
 namespace {
 
-// Behaviour codes as the library passes them for the "type" keywords.
-enum PositionBehaviour : std::int32_t {
-    kPositionWorld = 0,
-    kPositionViewport = 1,
-    kPositionScreen = 2,
-    kPositionScreenLocalOrigin = 3,
-    kPositionWorldWithScreenOffset = 4,
-};
-enum ScaleBehaviour : std::int32_t {
-    kScaleWorld = 0,
-    kScaleViewport = 1,
-    kScaleScreen = 2,
-    kScaleViewportLocalOrigin = 3,
-    kScaleScreenLocalOrigin = 4,
-};
-enum OrientationBehaviour : std::int32_t {
-    kOrientationWorld = 0,
-    kOrientationScreen = 1,
-    kOrientationZAxis = 2,
-};
+// The behaviour codes the library passes for the "type" keywords.
+using namespace ZoGiBehaviour;
 
 constexpr std::int32_t kFillFilled = 1;
 

@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 #include "tools/commands.h"
 #include "tools/output.h"
 

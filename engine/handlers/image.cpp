@@ -3,6 +3,7 @@
 #include "engine/value_parsers.h"
 #include "engine/xml_drawer.h"
 #include "image/image_decoder.h"
+#include "platform/limits.h"
 
 namespace {
 
@@ -13,11 +14,7 @@ constexpr std::uint32_t kTransparent = 0u;
 // 3D views take images whose width is a multiple of this.
 constexpr std::int32_t kThreeDimensionalRowMultiple = 8;
 
-// Behaviour codes of "World", "Screen" and "Screen" in the position,
-// orientation and scale tables, and the host's image mode.
-constexpr std::int32_t kPositionWorld = 0;
-constexpr std::int32_t kOrientationScreen = 1;
-constexpr std::int32_t kScaleScreen = 2;
+// The host's image mode for every image.
 constexpr std::int32_t kImageMode = 2;
 }  // namespace
 
@@ -98,9 +95,9 @@ void ElementHandler_image::onEnd(XmlDrawer& drawer) {
 
     const ZoGePoint3d origin(-xOffset / 100.0, yOffset / 100.0, 0.0);
     const ZoGeVector3d left(-1.0, 0.0, 0.0), down(0.0, -1.0, 0.0);
-    drawer.currentGeometry()->pushPositionTransform(kPositionWorld, position);
-    drawer.currentGeometry()->pushOrientationTransform(kOrientationScreen);
-    drawer.currentGeometry()->pushScaleTransform2d(kScaleScreen, image.width(), image.height());
+    drawer.currentGeometry()->pushPositionTransform(ZoGiBehaviour::kPositionWorld, position);
+    drawer.currentGeometry()->pushOrientationTransform(ZoGiBehaviour::kOrientationScreen);
+    drawer.currentGeometry()->pushScaleTransform2d(ZoGiBehaviour::kScaleScreen, image.width(), image.height());
     drawer.currentGeometry()->drawImage(image, origin, left, down, kImageMode);
     drawer.currentGeometry()->popTransform();
     drawer.currentGeometry()->popTransform();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 
 namespace {
 

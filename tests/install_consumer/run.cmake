@@ -97,5 +97,18 @@ if(_pkg_config)
     if(NOT RUN_OUTPUT STREQUAL "encoders_only: ok\n")
       message(FATAL_ERROR "unexpected pkg-config consumer output: ${RUN_OUTPUT}")
     endif()
+
+    # The test kit's module alone gives a working link line: the static kit,
+    # then the library and zlib, in that order.
+    run("${_pkg_config}" --cflags --libs ZoDrawStreamRecording)
+    string(STRIP "${RUN_OUTPUT}" _pc_flags)
+    separate_arguments(_pc_flags UNIX_COMMAND "${_pc_flags}")
+    set(_pc_consumer "${WORK_DIR}/pc_recording")
+    run("${CXX}" ${_flags} -std=c++17 "${SOURCE_DIR}/pc_recording.cpp" -o "${_pc_consumer}"
+        ${_pc_flags} "-Wl,-rpath,${_pc_libdir}")
+    run("${_pc_consumer}")
+    if(NOT RUN_OUTPUT STREQUAL "pc_recording: ok\n")
+      message(FATAL_ERROR "unexpected pkg-config test kit consumer output: ${RUN_OUTPUT}")
+    endif()
   endif()
 endif()

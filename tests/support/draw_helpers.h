@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 
 namespace zotest {
 

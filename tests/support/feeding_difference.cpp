@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/xml_drawer.h"
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 
 namespace zotest {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 #include "support/png_writer.h"
 #include "zodraw/tool_runner.h"
 

@@ -1,4 +1,4 @@
-#include "host/recording/recording_host.h"
+#include "testkit/recording_host.h"
 
 #include <zlib.h>
 
