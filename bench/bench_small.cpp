@@ -40,7 +40,7 @@ std::string point(double x, double y) { return n(x) + "," + n(y) + ",0"; }
 
 // About 130 bytes: a survey marker.
 std::string marker(int i) {
-    return "<drawable><graphics id='mk" + std::to_string(i) + "' color='#ff8000'><circle center='" +
+    return "<drawable cursor='pick'><graphics id='mk" + std::to_string(i) + "' color='#ff8000'><circle center='" +
            point(10 + i, 20 - i) + "' radius='0.5'/></graphics></drawable>";
 }
 
@@ -50,11 +50,13 @@ std::string wall(int i) {
     std::string d = "<drawable cursor='wall'>\n<graphics id='wall-" + std::to_string(i) +
                     "' color='#404040' linetype='LineTypeSolid' lineweight='35'>\n"
                     "<polyline isClosed='true'><vertices>";
-    const double corners[][2] = {{0, 0}, {4.2, 0}, {4.2, 0.24}, {2.1, 0.24}, {2.1, 0.3}, {0, 0.3}};
+    const double corners[][2] = {{0, 0}, {4.2, 0}, {4.2, 0.24}, {3.15, 0.24}, {3.15, 0.27}, {2.1, 0.27}, {2.1, 0.3},
+                                 {0, 0.3}};
     for (const auto& c : corners) d += "<vertex>" + point(x + c[0], y + c[1]) + "</vertex>";
     d += "</vertices></polyline>\n<graphics linetype='Dashed' lineweight='13'>\n";
     d += "<line start='" + point(x, y + 0.12) + "' end='" + point(x + 4.2, y + 0.12) + "'/>\n";
     d += "<line start='" + point(x + 2.1, y) + "' end='" + point(x + 2.1, y + 0.24) + "'/>\n";
+    d += "<line start='" + point(x + 3.15, y) + "' end='" + point(x + 3.15, y + 0.24) + "'/>\n";
     d += "</graphics>\n</graphics>\n</drawable>\n";
     return d;
 }
@@ -69,13 +71,13 @@ std::string door(int i) {
     d += "<polyline isClosed='true'><vertices><vertex>0,0,0</vertex><vertex>0.9,0,0</vertex>"
          "<vertex>0.9,0.05,0</vertex><vertex>0,0.05,0</vertex></vertices></polyline>\n";
     d += "<polyline><vertices>";
-    for (int k = 0; k <= 24; ++k) {
-        const double a = k * 3.14159265358979 / 48;
+    for (int k = 0; k <= 32; ++k) {
+        const double a = k * 3.14159265358979 / 64;
         d += "<vertex>" + point(0.9 * std::cos(a), 0.9 * std::sin(a)) + "</vertex>";
     }
     d += "</vertices></polyline>\n</graphics>\n";
     d += "<graphics id='door-" + std::to_string(i) + "-label' linetype='Dotted'>\n";
-    for (int k = 0; k < 6; ++k)
+    for (int k = 0; k < 8; ++k)
         d += "<line start='" + point(0.2 + k * 0.1, 0.4) + "' end='" + point(0.2 + k * 0.1, 0.6) + "'/>\n";
     d += "<circle center='0.45,0.5,0' radius='0.18'/>\n</graphics>\n</transform>\n</graphics>\n</drawable>\n";
     return d;
@@ -91,8 +93,8 @@ std::string column(int i) {
         d += "<graphics id='bar-" + std::to_string(i) + "-" + std::to_string(k) + "' color='#c00000'>"
              "<circle center='" + point(0.05 + (k % 4) * 0.1, 0.05 + (k / 4) * 0.1) + "' radius='0.0125'/></graphics>\n";
     d += "<graphics linetype='Short_Dash' lineweight='9'>\n";
-    for (int k = 0; k < 20; ++k)
-        d += "<line start='" + point(0.02, 0.02 * k) + "' end='" + point(0.38, 0.02 * k) + "'/>\n";
+    for (int k = 0; k < 40; ++k)
+        d += "<line start='" + point(0.02, 0.01 * k) + "' end='" + point(0.38, 0.01 * k) + "'/>\n";
     d += "</graphics>\n</graphics>\n</drawable>\n";
     return d;
 }
