@@ -89,7 +89,9 @@ TEST(XmlParser, AKeptContextThatGrewIsNotWorthKeeping) {
         parser.parse(c.text.data(), static_cast<std::int32_t>(c.text.size()), sax, &counts, Feeding::AsDrawn);
         EXPECT_EQ(parser.worthKeeping(), c.worthKeeping) << c.what;
         // The growing documents are well-formed: they grew the context by being read to the end.
-        if (!c.worthKeeping) EXPECT_EQ(counts.depth, 0) << c.what;
+        if (!c.worthKeeping) {
+            EXPECT_EQ(counts.depth, 0) << c.what;
+        }
     }
 }
 
