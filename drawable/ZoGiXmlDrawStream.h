@@ -35,8 +35,9 @@ class ZoGiXmlDrawStreamImp;
 // a process-wide cache of at most 32 sets, taken and handed back by atomic
 // exchange (nothing is kept per thread, so threads may come and go freely).
 // A set whose parser met more than 1,024 distinct names (or 64 KiB of
-// them), an element with more than 256 attributes, or whose stacks grew past
-// 1,024 entries or 4,096 polyline points, is freed after its draw instead.
+// them), an element with more than 256 attributes, whose handler storage
+// grew past 32 KiB or whose stacks grew past 1,024 entries or 4,096
+// polyline points, is freed after its draw instead (platform/limits.h).
 // Texts of up to 256 KiB are pushed whole into a kept context; longer ones
 // are parsed with a fresh context, as libxml2 parses memory by itself. The
 // cache is freed when the library is unloaded. Between draws a drawable

@@ -22,6 +22,7 @@ void* HandlerPool::carve(std::size_t bytes) {
         auto* chunk = static_cast<Chunk*>(::operator new(kChunkBytes));
         chunk->next = chunks_;
         chunks_ = chunk;
+        ++chunkCount_;
         unused_ = reinterpret_cast<unsigned char*>(chunk) + kGranule;
         unusedBytes_ = kChunkBytes - kGranule;
     }

@@ -37,6 +37,9 @@ public:
         list = freed;
     }
 
+    // The chunks the pool holds (it keeps them until it is destroyed).
+    std::size_t chunkCount() const { return chunkCount_; }
+
     // Blocks are multiples of this, which is also their alignment.
     static constexpr std::size_t kGranule = alignof(std::max_align_t);
     // Larger requests (no handler is this large) go to operator new.
@@ -58,6 +61,7 @@ private:
     FreeBlock* freeLists_[kSizeClasses] = {};
     struct Chunk;
     Chunk* chunks_ = nullptr;
+    std::size_t chunkCount_ = 0;
     unsigned char* unused_ = nullptr;  // the rest of the newest chunk
     std::size_t unusedBytes_ = 0;
 };

@@ -39,7 +39,9 @@ void IdNameTable::add(std::int64_t marker, const char* text, std::size_t size, C
     // More id text than 32-bit positions reach (4 GiB, more than a document
     // can hold) counts as memory running out: the pass would end there.
     if (start > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-    positions_.reserve(positions_.size() + 1);  // nothing changes should this throw
+    // Room for the position first, so that nothing changes should this throw
+    // (doubling, as push_back would grow it).
+    if (positions_.size() == positions_.capacity()) positions_.reserve(positions_.empty() ? 8 : 2 * positions_.size());
     bytes_.resize(start + size + 1);
     const std::size_t written = copy(bytes_.data() + start, text, size);
     bytes_[start + written] = '\0';

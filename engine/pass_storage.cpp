@@ -38,7 +38,8 @@ std::size_t firstSlot() {
 }  // namespace
 
 bool PassStorage::worthKeeping() const {
-    return parser.worthKeeping() && markers.capacity() <= kMaxKeptMarkers &&
+    return parser.worthKeeping() && handlers.chunkCount() * HandlerPool::kChunkBytes <= kMaxKeptHandlerBytes &&
+           markers.capacity() <= kMaxKeptMarkers &&
            handlerStack.capacity() <= kMaxKeptHandlerSlots && spareVertices.capacity() <= kMaxKeptVertices;
 }
 

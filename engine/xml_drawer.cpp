@@ -158,7 +158,8 @@ ZoGiEntityTraits* XmlDrawer::currentTraits() const {
 
 std::int64_t XmlDrawer::pushMarker(const char* id, std::size_t size) {
     const std::int64_t marker = nextMarker_;
-    markerStack_.reserve(markerStack_.size() + 1);
+    // Room first, so that nothing changes should the table's add throw.
+    if (markerStack_.size() == markerStack_.capacity()) markerStack_.reserve(2 * markerStack_.size() + 8);
     output_.idNames.add(marker, id, size, Attribute::copyVerbatim);
     markerStack_.push_back(marker);  // cannot throw: room was made
     ++nextMarker_;

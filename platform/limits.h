@@ -73,6 +73,9 @@ constexpr std::size_t kMaxKeptNames = 1024;
 constexpr std::size_t kMaxKeptNameBytes = 64 * 1024;
 constexpr int kMaxKeptAttributes = 256;
 constexpr std::size_t kMaxKeptMarkers = 1024;
+// Storage of the handlers of the elements open at one time: a small drawable
+// takes one 4 KiB chunk of it, the deepest documents a few dozen.
+constexpr std::size_t kMaxKeptHandlerBytes = 32 * 1024;
 constexpr std::size_t kMaxKeptHandlerSlots = 1024;
 constexpr std::size_t kMaxKeptVertices = 4096;
 
