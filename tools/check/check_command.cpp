@@ -1,0 +1,182 @@
+// zodraw check: tells, for each file, everything the library will not draw as
+// written, as FILE:LINE: PATH (id 'ID'): message lines or as JSON objects.
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/check/check.h"
+#include "tools/check/check_elements.h"
+#include "tools/check/check_schema.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/options.h"
+
+namespace zodraw {
+
+// The schema compiled into the tool (generated from schema/zodraw.rng).
+extern const unsigned char kEmbeddedSchema[];
+extern const std::size_t kEmbeddedSchemaSize;
+
+namespace {
+
+using check::Problem;
+
+const char kCheckUsage[] =
+    "usage: zodraw check [--schema RNG] [--format text|json] [--max-problems N] [FILE...]\n"
+    "\n"
+    "Check each FILE (standard input for '-' or no FILE) for what the library\n"
+    "will not draw as written: it reads the file as the library does and\n"
+    "validates it against the RELAX NG schema of the drawing language. Each\n"
+    "problem is printed as soon as it is found, in document order, as\n"
+    "  FILE:LINE: PATH (id 'ID'): message\n"
+    "where PATH locates the element (/drawable/graphics[2]/line[1]) and ID is\n"
+    "the nearest id around it, if any.\n"
+    "\n"
+    "  --format json      one JSON object per problem and line instead: file,\n"
+    "                     line, path, id, element, attribute, value, reads (what\n"
+    "                     the library reads), severity and message\n"
+    "  --max-problems N   stop after N problems\n"
+    "  --schema RNG       validate against another schema; messages then say\n"
+    "                     only what that schema rejects\n"
+    "\n"
+    "Exit status: 0 when every file is clean, 1 when any has a problem, 2 on a\n"
+    "usage error or when a file or the schema cannot be read.\n";
+
+// More problems than this are never wanted in one run.
+constexpr long kMaxProblemsLimit = 1000000000L;
+
+int inputError(const std::string& message) {
+    std::fprintf(stderr, "zodraw: error: %s\n", message.c_str());
+    return 2;
+}
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (const char c : s) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (u < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string jsonOrNull(const std::string& s) { return s.empty() ? "null" : jsonString(s); }
+
+// Prints each problem at once, and counts them across files.
+class PrintingSink : public check::ProblemSink {
+public:
+    PrintingSink(bool json, long maxProblems) : json_(json), max_(maxProblems) {}
+
+    void setFile(const std::string& name) {
+        file_ = name;
+        fileProblems_ = 0;
+    }
+    long total() const { return total_; }
+    long fileProblems() const { return fileProblems_; }
+    bool full() const { return max_ > 0 && total_ >= max_; }
+
+    bool found(const Problem& p) override {
+        if (full()) return false;
+        if (json_) {
+            std::printf("{\"file\":%s,\"line\":%ld,\"path\":%s,\"id\":%s,\"element\":%s,\"attribute\":%s,\"value\":%s,"
+                        "\"reads\":%s,\"severity\":\"%s\",\"message\":%s}\n",
+                        jsonString(file_).c_str(), p.line, jsonOrNull(p.path).c_str(), jsonOrNull(p.id).c_str(),
+                        jsonOrNull(p.element).c_str(), jsonOrNull(p.attribute).c_str(), jsonOrNull(p.value).c_str(),
+                        jsonOrNull(p.reads).c_str(), p.warning ? "warning" : "error", jsonString(p.message).c_str());
+        } else {
+            std::string where = p.path;
+            if (!p.id.empty()) where += (where.empty() ? "" : " ") + std::string("(id '") + p.id + "')";
+            std::printf("%s:%ld: %s%s%s\n", file_.c_str(), p.line, where.empty() ? "" : (where + ": ").c_str(),
+                        p.warning ? "warning: " : "", p.message.c_str());
+        }
+        // Whoever reads the output (a pipe, a CI log) sees each one as it comes.
+        std::fflush(stdout);
+        ++total_;
+        ++fileProblems_;
+        return !full();
+    }
+
+private:
+    bool json_;
+    long max_;
+    std::string file_;
+    long total_ = 0;
+    long fileProblems_ = 0;
+};
+
+}  // namespace
+
+int runCheck(const std::vector<std::string>& args) {
+    ParsedOptions parsed;
+    const int status = parseCommandLine(
+        "check", args, {{0, "schema", true}, {0, "format", true}, {0, "max-problems", true}}, kCheckUsage, parsed);
+    if (status != kCommandGoesOn) return status;
+    const std::string format = parsed.get("format", "text");
+    if (format != "text" && format != "json") return usageError("check: --format is text or json, not '" + format + "'");
+    long maxProblems = 0;
+    if (parsed.has("max-problems") && !parsePositive(parsed.get("max-problems"), kMaxProblemsLimit, maxProblems))
+        return usageError("check: --max-problems wants a whole number from 1");
+    std::vector<std::string> inputs = parsed.arguments;
+    if (inputs.empty()) inputs.push_back("-");
+
+    const std::string embedded(reinterpret_cast<const char*>(kEmbeddedSchema), kEmbeddedSchemaSize);
+    std::string schemaText = embedded;
+    const std::string schemaName = parsed.get("schema", "zodraw.rng");
+    if (parsed.has("schema") && !readInput(schemaName, schemaText)) return inputError("cannot read '" + schemaName + "'");
+    // The shipped schema file is the library's language, whoever names it.
+    const bool library = schemaText == embedded;
+
+    std::vector<check::Message> schemaErrors;
+    check::DocPtr schemaDoc(xmlReadMemory(schemaText.data(), static_cast<int>(schemaText.size()), schemaName.c_str(),
+                                          nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    check::SchemaPtr schema = schemaDoc ? check::compileSchema(schemaDoc.get(), schemaErrors) : nullptr;
+    if (!schema)
+        return inputError("the schema '" + schemaName + "' cannot be used" +
+                          (schemaErrors.empty() ? std::string() : ": " + schemaErrors.front().text));
+    const check::SchemaModel model(schemaDoc.get());
+    check::PatternProbe probe(schemaDoc.get());
+    const check::Language language{model, probe, library};
+
+    PrintingSink sink(format == "json", maxProblems);
+    bool unreadable = false;
+    for (const std::string& input : inputs) {
+        if (sink.full()) break;
+        std::string document;
+        if (!readInput(input, document)) {
+            inputError("cannot read '" + input + "'");
+            unreadable = true;
+            continue;
+        }
+        if (document.size() > static_cast<std::size_t>(INT32_MAX)) {
+            inputError("'" + input + "' is too large");
+            unreadable = true;
+            continue;
+        }
+        sink.setFile(input == "-" ? "<stdin>" : input);
+        const check::Reading reading = check::readAsLibrary(document);
+        check::checkDocument(language, reading, sink);
+    }
+    if (sink.full())
+        std::fprintf(stderr, "zodraw: check: stopped after %ld problems (--max-problems)\n", sink.total());
+    if (unreadable) return 2;
+    return sink.total() > 0 ? 1 : 0;
+}
+
+}  // namespace zodraw

@@ -1,0 +1,294 @@
+// Reading a document as the library reads it: the text up to its first zero
+// byte (the library takes a zero-terminated text), through libxml2's parser
+// set up exactly as the drawing pass sets it up (a memory parser context, no
+// options, a SAX2 record with only the element and character callbacks), as
+// far as that parser goes. The tree is built from those callbacks, so it holds
+// what the drawing pass is handed and nothing the parser would only have
+// added to a tree of its own (expanded entities, say).
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/element_handler.h"
+#include "tools/check/check.h"
+
+namespace zodraw {
+namespace check {
+
+namespace {
+
+// The structured error callback's argument became const in libxml2 2.12.
+#if LIBXML_VERSION >= 21200
+using ErrorArgument = const xmlError*;
+#else
+using ErrorArgument = xmlErrorPtr;
+#endif
+
+std::string trimmed(const std::string& s) {
+    const std::size_t begin = s.find_first_not_of(" \t\r\n");
+    if (begin == std::string::npos) return "";
+    return s.substr(begin, s.find_last_not_of(" \t\r\n") - begin + 1);
+}
+
+struct Builder {
+    xmlParserCtxtPtr parser = nullptr;
+    xmlDoc* doc = nullptr;
+    xmlNode* current = nullptr;  // the innermost open element, or null
+    // Per open level: the names of the children seen so far and their counts.
+    // Names come from the parser's dictionary, so equal names are one pointer.
+    std::vector<std::vector<std::pair<const xmlChar*, std::uint32_t>>> seen{1};
+    bool haveError = false;
+    int errorCode = 0;
+    long errorLine = 0;
+    std::string errorText;
+};
+
+long parserLine(const Builder& b) {
+    return b.parser && b.parser->input ? static_cast<long>(b.parser->input->line) : 0;
+}
+
+xmlNs* namespaceOn(xmlNode* node, const xmlChar* uri, const xmlChar* prefix) {
+    if (uri == nullptr) return nullptr;
+    for (xmlNs* ns = node->nsDef; ns; ns = ns->next)
+        if (xmlStrEqual(ns->href, uri) && xmlStrEqual(ns->prefix, prefix)) return ns;
+    if (xmlNs* ns = xmlNewNs(node, uri, prefix)) return ns;
+    return xmlSearchNsByHref(node->doc, node, uri);
+}
+
+void onStart(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int, const xmlChar**,
+             int attributeCount, int, const xmlChar** attributes) {
+    Builder& b = *static_cast<Builder*>(data);
+    xmlNode* node = xmlNewDocNode(b.doc, nullptr, localName, nullptr);
+    if (node == nullptr) return;
+    if (uri != nullptr) xmlSetNs(node, namespaceOn(node, uri, prefix));
+    for (int i = 0; i < attributeCount; ++i) {
+        const xmlChar** a = attributes + 5 * i;
+        xmlChar* value = xmlStrndup(a[3], static_cast<int>(a[4] - a[3]));
+        xmlNewNsProp(node, a[2] ? namespaceOn(node, a[2], a[1]) : nullptr, a[0], value);
+        xmlFree(value);
+    }
+    std::vector<std::pair<const xmlChar*, std::uint32_t>>& names = b.seen.back();
+    auto entry = std::find_if(names.begin(), names.end(), [localName](const auto& e) { return e.first == localName; });
+    if (entry == names.end()) entry = names.insert(names.end(), {localName, 0});
+    setPlace(node, parserLine(b), ++entry->second);
+    if (b.current == nullptr) xmlDocSetRootElement(b.doc, node);
+    else xmlAddChild(b.current, node);
+    b.current = node;
+    b.seen.emplace_back();
+}
+
+void onEnd(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
+    Builder& b = *static_cast<Builder*>(data);
+    if (b.current == nullptr) return;
+    b.current = b.current->parent && b.current->parent->type == XML_ELEMENT_NODE ? b.current->parent : nullptr;
+    if (b.seen.size() > 1) b.seen.pop_back();
+}
+
+bool blank(const xmlChar* bytes, int count) {
+    for (int i = 0; i < count; ++i)
+        if (bytes[i] != ' ' && bytes[i] != '\t' && bytes[i] != '\n' && bytes[i] != '\r') return false;
+    return true;
+}
+
+void onCharacters(void* data, const xmlChar* bytes, int count) {
+    Builder& b = *static_cast<Builder*>(data);
+    if (b.current == nullptr || count <= 0) return;
+    xmlNode* last = b.current->last;
+    if (last != nullptr && last->type == XML_TEXT_NODE) {
+        xmlTextConcat(last, bytes, count);
+        return;
+    }
+    xmlNode* text = nullptr;
+    if (b.doc->dict != nullptr && blank(bytes, count)) {
+        // The white space between elements, a node of its own each time, is
+        // kept once in the dictionary, as libxml2's own tree builder keeps it.
+        text = xmlNewDocText(b.doc, nullptr);
+        if (text != nullptr) text->content = const_cast<xmlChar*>(xmlDictLookup(b.doc->dict, bytes, count));
+    } else {
+        text = xmlNewDocTextLen(b.doc, bytes, count);
+    }
+    if (text == nullptr) return;
+    // The parser has read past the chunk when it hands it over.
+    const long newlines = static_cast<long>(std::count(bytes, bytes + count, '\n'));
+    setPlace(text, std::max(1L, parserLine(b) - newlines), 0);
+    xmlAddChild(b.current, text);
+}
+
+void onError(void* data, ErrorArgument error) {
+    Builder& b = *static_cast<Builder*>(data);
+    // Warnings and namespace errors let the parse go on; whether an error
+    // ended it is told by the parser's state afterwards.
+    if (error == nullptr || b.haveError || error->level < XML_ERR_ERROR || error->domain != XML_FROM_PARSER) return;
+    b.haveError = true;
+    b.errorCode = error->code;
+    b.errorLine = error->line > 0 ? error->line : parserLine(b);
+    b.errorText = trimmed(error->message ? error->message : "");
+}
+
+// What the parser's message says in the words of a document's author.
+Problem stopProblem(const Builder& b) {
+    Problem p;
+    p.line = b.errorLine;
+    const std::string& text = b.errorText;
+    if (b.errorCode == XML_ERR_UNDECLARED_ENTITY || b.errorCode == XML_WAR_UNDECLARED_ENTITY) {
+        // "Entity 'red' not defined"
+        const std::size_t open = text.find('\''), close = text.rfind('\'');
+        const std::string name = open != std::string::npos && close > open ? text.substr(open + 1, close - open - 1) : "";
+        p.value = "&" + name + ";";
+        p.message = "the entity reference '" + p.value +
+                    "' ends the drawing here: the library's parser does not expand entities declared in the "
+                    "document; write the value itself";
+    } else if (b.errorCode == XML_ERR_INTERNAL_ERROR && text.find("depth") != std::string::npos) {
+        // "Excessive depth in document: 256 use XML_PARSE_HUGE option"
+        const std::size_t digits = text.find_first_of("0123456789");
+        const std::string limit =
+            digits == std::string::npos ? "" : text.substr(digits, text.find_first_not_of("0123456789", digits) - digits);
+        p.message = "elements nest more than " + (limit.empty() ? std::string("the parser's limit of") : limit) +
+                    " levels deep here; the library's parser stops at that depth, and the drawing ends here";
+    } else {
+        p.message = "not well-formed XML" + (text.empty() ? std::string() : ": " + text) +
+                    "; the library draws only what comes before";
+    }
+    return p;
+}
+
+// The encoding a zero byte near the start betrays, or empty.
+std::string wideEncoding(const std::string& bytes) {
+    auto at = [&bytes](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100u; };
+    if (at(0) == 0xFF && at(1) == 0xFE && at(2) == 0 && at(3) == 0) return "UTF-32 (little-endian)";
+    if (at(0) == 0 && at(1) == 0 && at(2) == 0xFE && at(3) == 0xFF) return "UTF-32 (big-endian)";
+    if (at(0) == 0xFF && at(1) == 0xFE) return "UTF-16 (little-endian)";
+    if (at(0) == 0xFE && at(1) == 0xFF) return "UTF-16 (big-endian)";
+    if (at(0) == '<' && at(1) == 0 && at(2) == 0 && at(3) == 0) return "UTF-32 (little-endian)";
+    if (at(0) == 0 && at(1) == 0 && at(2) == 0 && at(3) == '<') return "UTF-32 (big-endian)";
+    if (at(0) == '<' && at(1) == 0) return "UTF-16 (little-endian)";
+    if (at(0) == 0 && at(1) == '<') return "UTF-16 (big-endian)";
+    return "";
+}
+
+}  // namespace
+
+NodePlace placeOf(const xmlNode* node) {
+    const auto packed = reinterpret_cast<std::uintptr_t>(node ? node->_private : nullptr);
+    if (packed == 0) return {node ? xmlGetLineNo(node) : 0, 1};
+    // A line in the upper bits, the sibling index in the lower 24 (wider
+    // indexes are kept modulo, as only messages show them).
+    return {static_cast<long>(packed >> 24), static_cast<std::uint32_t>(packed & 0xFFFFFF)};
+}
+
+void setPlace(xmlNode* node, long line, std::uint32_t index) {
+    const std::uintptr_t packed = (static_cast<std::uintptr_t>(line) << 24) | (index & 0xFFFFFF);
+    node->_private = reinterpret_cast<void*>(packed);
+}
+
+std::string pathOf(const xmlNode* element) {
+    std::vector<const xmlNode*> chain;
+    for (const xmlNode* n = element; n && n->type == XML_ELEMENT_NODE; n = n->parent) chain.push_back(n);
+    std::string path;
+    for (auto n = chain.rbegin(); n != chain.rend(); ++n) {
+        path += "/";
+        path += reinterpret_cast<const char*>((*n)->name);
+        if (*n != chain.back()) path += "[" + std::to_string(placeOf(*n).index) + "]";
+    }
+    return path;
+}
+
+std::string nearestId(const xmlNode* element) {
+    for (const xmlNode* n = element; n && n->type == XML_ELEMENT_NODE; n = n->parent) {
+        if (xmlAttr* id = xmlHasNsProp(n, reinterpret_cast<const xmlChar*>("id"), nullptr)) {
+            xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNode*>(id));
+            const char* begin = value ? reinterpret_cast<const char*>(value) : "";
+            // The id as the library records it for the host.
+            std::string out = Attribute{"id", begin, begin + std::strlen(begin)}.verbatimText();
+            xmlFree(value);
+            return out;
+        }
+    }
+    return "";
+}
+
+bool openAtStop(const Reading& reading, const xmlNode* node) {
+    for (const xmlNode* n = reading.stopAt; n; n = n->parent)
+        if (n == node) return true;
+    return false;
+}
+
+Reading readAsLibrary(const std::string& bytes) {
+    Reading reading;
+    const std::size_t zero = bytes.find('\0');
+    const std::size_t length = zero == std::string::npos ? bytes.size() : zero;
+    if (zero != std::string::npos) {
+        reading.zeroByte = true;
+        reading.zero.line = 1 + static_cast<long>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(zero), '\n'));
+        const std::string wide = wideEncoding(bytes);
+        if (!wide.empty())
+            reading.zero.message = "the file is in " + wide +
+                                   "; the library reads the text only up to its first zero byte and draws nothing; "
+                                   "save it as UTF-8";
+        else
+            reading.zero.message = "a zero byte at offset " + std::to_string(zero) +
+                                   ": the library reads the text only up to it and draws only what comes before";
+    }
+    if (length == 0) return reading;  // the library makes no parser callback either
+
+    static const bool parserInitialized = (xmlInitParser(), true);
+    (void)parserInitialized;
+    Builder b;
+    b.parser = xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(length));
+    if (b.parser == nullptr) return reading;
+    b.doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    if (b.doc != nullptr && b.parser->dict != nullptr) {
+        b.doc->dict = b.parser->dict;  // element names shared with the parser
+        xmlDictReference(b.doc->dict);
+    }
+    xmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = onStart;
+    sax.endElementNs = onEnd;
+    sax.characters = onCharacters;
+    xmlSAXHandlerPtr defaultSax = b.parser->sax;
+    b.parser->sax = &sax;
+    b.parser->userData = &b;
+    xmlSetStructuredErrorFunc(&b, onError);
+    xmlParseDocument(b.parser);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    b.parser->sax = defaultSax;
+    b.parser->userData = b.parser;
+    if (b.parser->myDoc != nullptr) xmlFreeDoc(b.parser->myDoc);
+    b.parser->myDoc = nullptr;
+    // A fatal error stops the callbacks, and the drawing with them.
+    const bool stopped = b.parser->disableSAX != 0;
+    if (stopped && !b.haveError) b.errorLine = parserLine(b);
+    xmlFreeParserCtxt(b.parser);
+    b.parser = nullptr;
+
+    reading.doc.reset(b.doc);
+    if (xmlDocGetRootElement(b.doc) == nullptr) reading.doc.reset();
+    // A zero byte after a whole document, with nothing but white space and
+    // zeros behind it, costs the drawing nothing.
+    if (!stopped && reading.zeroByte &&
+        bytes.find_first_not_of(std::string(" \t\r\n\0", 5), zero) == std::string::npos)
+        reading.zeroByte = false;
+    if (stopped) {
+        reading.stopped = true;
+        reading.stop = stopProblem(b);
+        if (reading.doc == nullptr && blank(reinterpret_cast<const xmlChar*>(bytes.data()), static_cast<int>(length))) {
+            reading.stop = Problem{};
+            reading.stop.line = 1;
+            reading.stop.message = "the document is empty; the library draws nothing";
+        }
+        reading.stopAt = b.current;
+    }
+    return reading;
+}
+
+}  // namespace check
+}  // namespace zodraw

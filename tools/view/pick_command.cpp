@@ -1,0 +1,101 @@
+// zodraw pick: which ids lie under a pixel of the image that render draws.
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "tools/view/cairo_canvas.h"
+#include "tools/cli/commands.h"
+#include "tools/cli/output.h"
+#include "tools/view/view.h"
+
+namespace zodraw {
+
+namespace {
+
+const char kPickUsage[] =
+    "usage: zodraw pick [OPTIONS] [FILE] X Y\n"
+    "\n"
+    "Print the id of the graphics element that 'zodraw render' paints at pixel\n"
+    "(X, Y) of the image it draws with the same options; X counts from the\n"
+    "left, Y from the top, both from 0. Where several ids are painted, the one\n"
+    "drawn last (on top) wins. Nothing is printed, and the exit status is 1,\n"
+    "when no element with an id paints there.\n"
+    "\n"
+    "      --aperture N       look at every pixel up to N pixels away in X and\n"
+    "                         in Y (a pick box of 2N+1 pixels a side; default 0)\n"
+    "      --all              print every id in the pick box, topmost first, one\n"
+    "                         per line\n"
+    "%s"
+    "      --help             show this text\n";
+
+// Larger boxes than the largest image say nothing more.
+constexpr long kMaxAperture = kMaxCairoSide;
+
+}  // namespace
+
+int runPick(const std::vector<std::string>& args) {
+    OpenedView view;
+    long aperture = 0, x = 0, y = 0;
+    const int opened = openView(
+        "pick", args, {{0, "aperture", true}, {0, "all", false}}, kPickUsage, 2,
+        [&](const ParsedOptions& parsed) {
+            if (parsed.has("aperture") &&
+                (!parseNonNegative(parsed.get("aperture"), aperture) || aperture > kMaxAperture))
+                return usageError("pick", "--aperture takes a whole number of pixels from 0 up, not '" +
+                                              parsed.get("aperture") + "'");
+            const std::vector<std::string>& a = parsed.arguments;
+            if (a.size() < 2) return usageError("pick", "expected [FILE] X Y");
+            if (!parseNonNegative(a[a.size() - 2], x) || !parseNonNegative(a[a.size() - 1], y))
+                return usageError("pick", "X and Y are whole numbers of pixels from 0 up");
+            return kCommandGoesOn;
+        },
+        view);
+    if (opened != kCommandGoesOn) return opened;
+    ZoGiXmlDrawStream& drawable = view.drawable;
+    const DrawOptions& options = view.options;
+    const Layout& layout = view.layout;
+    std::string error;
+    if (x >= layout.fit.width || y >= layout.fit.height)
+        return usageError("pick", "(" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the " +
+                                      std::to_string(layout.fit.width) + " x " +
+                                      std::to_string(layout.fit.height) + " image");
+
+    // The pick box, within the image.
+    CoverageCanvas::Window box;
+    box.x = static_cast<int>(std::max(0L, x - aperture));
+    box.y = static_cast<int>(std::max(0L, y - aperture));
+    box.width = static_cast<int>(std::min(layout.fit.width, x + aperture + 1)) - box.x;
+    box.height = static_cast<int>(std::min(layout.fit.height, y + aperture + 1)) - box.y;
+
+    // For each marker, when it last painted in the box: the later, the higher.
+    std::map<std::int64_t, std::size_t> lastPainted;
+    std::size_t order = 0;
+    CoverageCanvas canvas(static_cast<double>(layout.fit.height), options.antialias, box,
+                          [&](std::int64_t marker, int, int) { lastPainted[marker] = ++order; });
+    if (!canvas.usable()) return failure("pick: cairo cannot draw the pick box");
+    ReferenceHost host(layout.fit.view, canvas, options.viewportDraw);
+    // This pass is also the last one, so the marker-to-id table describes it.
+    host.draw(drawable);
+
+    std::vector<std::pair<std::size_t, std::int64_t>> topmostFirst;
+    for (const auto& [marker, when] : lastPainted)
+        if (marker != 0) topmostFirst.push_back({when, marker});
+    std::sort(topmostFirst.rbegin(), topmostFirst.rend());
+    std::string answer;
+    std::set<std::string> printed;  // one id may be written on several elements
+    for (const auto& entry : topmostFirst) {
+        const char* id = drawable.getIdNameByGsMarker(entry.second);
+        if (id == nullptr || !printed.insert(id).second) continue;
+        answer += std::string(id) + "\n";
+        if (!view.parsed.has("all")) break;
+    }
+    if (answer.empty()) return kExitNegative;
+    Output out;
+    if (!out.open("-", error)) return failure(error);
+    out.write(answer);
+    if (!out.commit(error)) return failure(error);
+    return kExitSuccess;
+}
+
+}  // namespace zodraw
