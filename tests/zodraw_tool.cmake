@@ -23,4 +23,6 @@ if(TARGET zodraw)
     add_dependencies(${_name} zodraw)
     gtest_discover_tests(${_name} DISCOVERY_MODE PRE_TEST)
   endforeach()
+  # pick_test also runs pick's steps in its own process, pixel by pixel.
+  target_link_libraries(pick_test PRIVATE zodraw_tool)
 endif()

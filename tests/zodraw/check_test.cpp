@@ -89,78 +89,6 @@ TEST(Check, ExamplesPass) {
     }
 }
 
-TEST(Check, FaultyDocumentsReportEachProblemOnItsLine) {
-    struct Case {
-        const char* name;
-        std::string body;  // lines 3 and on; line 1 is <drawable>, line 2 <graphics>
-        std::vector<Expected> expected;
-    };
-    const std::string png = pngText(4, 2);
-    const std::vector<Case> cases = {
-        {"unknown element", "<lien start='0,0,0' end='1,0,0'/>", {{3, "unknown element 'lien' (did you mean 'line'?)"}}},
-        {"misplaced element", "\n<vertices><vertex>0,0,0</vertex></vertices>", {{4, "'vertices' is not allowed inside 'graphics'"}}},
-        {"element inside an empty one", "<line start='0,0,0' end='1,0,0'>\n<graphics/></line>", {{4, "not allowed inside 'line'"}}},
-        {"unknown attribute", "<line start='0,0,0' end='1,0,0' colour='#FF0000'/>", {{3, "unknown attribute 'colour'"}}},
-        {"missing attribute", "<line start='0,0,0'/>", {{3, "missing attribute 'end'"}}},
-        {"point", "<line start='0,0' end='1,0,0'/>", {{3, "attribute 'start': '0,0' is not a point"}}},
-        {"point with a space before a comma", "<line start='0 ,0,0' end='1,0,0'/>", {{3, "is not a point"}}},
-        {"colour name", "<graphics color='red'/>", {{3, "attribute 'color': 'red' is not a colour"}}},
-        {"three-digit colour", "<graphics color='#f00'/>", {{3, "is not a colour"}}},
-        {"number", "<circle center='0,0,0' radius='abc'/>", {{3, "attribute 'radius': 'abc' is not a number"}}},
-        {"integer", "<graphics lineweight='1.5'/>", {{3, "attribute 'lineweight': '1.5' is not a 32-bit integer"}}},
-        {"image side", "<image position='0,0,0' srcWidth='0' srcHeight='2' uDir='1,0,0' vDir='0,1,0'>" + png + "</image>",
-         {{3, "attribute 'srcWidth': '0' is not a pixel count"}}},
-        {"keyword", "<positionTransform type='world' offset='0,0,0'/>", {{3, "'world' is not one of World, Viewport"}}},
-        {"line-type name", "<graphics linetype='dashed'/>", {{3, "'dashed' is not a line-type name"}}},
-        {"boolean", "<graphics filled='True'/>", {{3, "'True' is not true or false; the library reads it as false; did you mean 'true'?"}}},
-        {"vertex text", "<polyline><vertices>\n<vertex>0,0,0</vertex>\n<vertex>1,2</vertex>\n</vertices></polyline>",
-         {{5, "element 'vertex': '1,2' is not a point"}}},
-        {"too few vertices", "<polyline><vertices><vertex>0,0,0</vertex></vertices></polyline>",
-         {{3, "needs at least 2 'vertex' children, it has 1"}}},
-        {"graphics before the matrix",
-         "<transform>\n<graphics/>\n<matrix><origin>0,0,0</origin><xAxis>1,0,0</xAxis><yAxis>0,1,0</yAxis>"
-         "<zAxis>0,0,1</zAxis></matrix></transform>",
-         {{4, "'graphics' is out of place inside 'transform'"}}},
-        {"incomplete matrix", "<transform><matrix>\n<origin>0,0,0</origin><xAxis>1,0,0</xAxis><yAxis>0,1,0</yAxis></matrix></transform>",
-         {{3, "'matrix' lacks its 'zAxis' child"}}},
-        {"stray text", "<line start='0,0,0' end='1,0,0'/>\n\n  stray words\n", {{5, "text 'stray words' has no place here"}}},
-        {"PNG of another size", "<image position='0,0,0' srcWidth='5' srcHeight='2' uDir='1,0,0' vDir='0,1,0'>\n" + png + "</image>",
-         {{3, "the PNG is 4 x 2 pixels, but srcWidth and srcHeight say 5 x 2"}}},
-        {"several at once, nested",
-         "<graphics color='blue'>\n"
-         "  <line start='0,0,0' end='1,0'/>\n"
-         "  <graphics linetype='Dashed' filled='yes'>\n"
-         "    <circle center='0,0,0'/>\n"
-         "    <rotateTransform type='ZAxis' angle='90deg'><graphics><lien/></graphics></rotateTransform>\n"
-         "  </graphics>\n"
-         "</graphics>",
-         {{3, "attribute 'color': 'blue'"},
-          {4, "attribute 'end': '1,0'"},
-          {5, "attribute 'filled': 'yes'"},
-          {6, "missing attribute 'radius'"},
-          {7, "attribute 'angle': '90deg'"},
-          {7, "unknown element 'lien'"}}},
-    };
-    for (const Case& c : cases) {
-        const std::string document = "<drawable>\n<graphics>\n" + c.body + "\n</graphics>\n</drawable>\n";
-        const std::string path = writeScratch(".xml", document);
-        const zotool::ToolResult result = runZodraw({"check", path});
-        EXPECT_EQ(result.status, 1) << c.name;
-        // One line per problem, in line order; problems on one line in any order.
-        const std::vector<std::string> got = lines(result.out);
-        ASSERT_EQ(got.size(), c.expected.size()) << c.name << "\n" << result.out;
-        std::vector<bool> used(got.size(), false);
-        for (const Expected& e : c.expected) {
-            const std::string prefix = path + ":" + std::to_string(e.line) + ": ";
-            bool found = false;
-            for (std::size_t i = 0; i < got.size() && !found; ++i)
-                if (!used[i] && got[i].rfind(prefix, 0) == 0 && got[i].find(e.fragment) != std::string::npos)
-                    used[i] = found = true;
-            EXPECT_TRUE(found) << c.name << ": no line " << prefix << "..." << e.fragment << " in\n" << result.out;
-        }
-    }
-}
-
 TEST(Check, DocumentLevelProblems) {
     struct Case {
         const char* name;
@@ -209,108 +137,134 @@ std::string nested(int levels) {
 
 }  // namespace
 
-// What the library itself does with a document: where its reading stops,
-// what it reads from a rejected value, what it draws for bad image data.
-// No message may pass on the validator's or parser's own wording, and none
-// may stand at line 0.
-TEST(Check, TellsWhatTheLibraryDoes) {
+// What check reports for each fault, on which line, and what it says the
+// library does with it: where its reading stops, what it reads from a
+// rejected value, what it draws for bad image data. An empty list is a clean
+// document. No message may pass on the validator's or parser's own wording,
+// and none may stand at line 0.
+TEST(Check, ReportsEachProblemOnItsLineWithWhatTheLibraryDoes) {
     struct Case {
         const char* name;
         std::string document;
-        int line;
-        const char* fragment;
-        int status;
+        std::vector<Expected> expected;  // every line, in line order; on one line in any order
     };
     const std::string line = "<line start='0,0,0' end='1,1,0'/>";
     const std::string clean = "<drawable>\n<graphics>\n" + line + "\n</graphics>\n</drawable>\n";
+    // The body starts on line 3: line 1 is <drawable>, line 2 <graphics>.
     auto inGraphics = [](const std::string& body) { return "<drawable>\n<graphics>\n" + body + "\n</graphics>\n</drawable>\n"; };
-    const std::string png = pngText(3, 2);
+    const std::string png = pngText(4, 2), png3x2 = pngText(3, 2);
     const std::vector<Case> cases = {
+        {"unknown element", inGraphics("<lien start='0,0,0' end='1,0,0'/>"), {{3, "unknown element 'lien' (did you mean 'line'?)"}}},
+        {"misplaced element", inGraphics("\n<vertices><vertex>0,0,0</vertex></vertices>"), {{4, "'vertices' is not allowed inside 'graphics'"}}},
+        {"element inside an empty one", inGraphics("<line start='0,0,0' end='1,0,0'>\n<graphics/></line>"), {{4, "not allowed inside 'line'"}}},
+        {"unknown attribute", inGraphics("<line start='0,0,0' end='1,0,0' colour='#FF0000'/>"), {{3, "unknown attribute 'colour'"}}},
+        {"missing attribute", inGraphics("<line start='0,0,0'/>"), {{3, "missing attribute 'end'"}}},
+        {"point", inGraphics("<line start='0,0' end='1,0,0'/>"), {{3, "attribute 'start': '0,0' is not a point"}}},
+        {"point with a space before a comma", inGraphics("<line start='0 ,0,0' end='1,0,0'/>"), {{3, "is not a point"}}},
+        {"colour name", inGraphics("<graphics color='red'/>"), {{3, "attribute 'color': 'red' is not a colour"}}},
+        {"three-digit colour", inGraphics("<graphics color='#f00'/>"), {{3, "is not a colour"}}},
+        {"number", inGraphics("<circle center='0,0,0' radius='abc'/>"), {{3, "attribute 'radius': 'abc' is not a number"}}},
+        {"integer", inGraphics("<graphics lineweight='1.5'/>"), {{3, "attribute 'lineweight': '1.5' is not a 32-bit integer"}}},
+        {"image side", inGraphics("<image position='0,0,0' srcWidth='0' srcHeight='2' uDir='1,0,0' vDir='0,1,0'>" + png + "</image>"),
+         {{3, "attribute 'srcWidth': '0' is not a pixel count"}}},
+        {"keyword", inGraphics("<positionTransform type='world' offset='0,0,0'/>"), {{3, "'world' is not one of World, Viewport"}}},
+        {"line-type name", inGraphics("<graphics linetype='dashed'/>"), {{3, "'dashed' is not a line-type name"}}},
+        {"boolean", inGraphics("<graphics filled='True'/>"), {{3, "'True' is not true or false; the library reads it as false; did you mean 'true'?"}}},
+        {"vertex text", inGraphics("<polyline><vertices>\n<vertex>0,0,0</vertex>\n<vertex>1,2</vertex>\n</vertices></polyline>"),
+         {{5, "element 'vertex': '1,2' is not a point"}}},
+        {"too few vertices", inGraphics("<polyline><vertices><vertex>0,0,0</vertex></vertices></polyline>"),
+         {{3, "needs at least 2 'vertex' children, it has 1"}}},
+        {"graphics before the matrix",
+         inGraphics("<transform>\n<graphics/>\n<matrix><origin>0,0,0</origin><xAxis>1,0,0</xAxis><yAxis>0,1,0</yAxis>"
+         "<zAxis>0,0,1</zAxis></matrix></transform>"),
+         {{4, "'graphics' is out of place inside 'transform'"}}},
+        {"incomplete matrix", inGraphics("<transform><matrix>\n<origin>0,0,0</origin><xAxis>1,0,0</xAxis><yAxis>0,1,0</yAxis></matrix></transform>"),
+         {{3, "'matrix' lacks its 'zAxis' child"}}},
+        {"stray text", inGraphics("<line start='0,0,0' end='1,0,0'/>\n\n  stray words\n"), {{5, "text 'stray words' has no place here"}}},
+        {"PNG of another size", inGraphics("<image position='0,0,0' srcWidth='5' srcHeight='2' uDir='1,0,0' vDir='0,1,0'>\n" + png + "</image>"),
+         {{3, "the PNG is 4 x 2 pixels, but srcWidth and srcHeight say 5 x 2"}}},
+        {"several at once, nested",
+         inGraphics("<graphics color='blue'>\n"
+         "  <line start='0,0,0' end='1,0'/>\n"
+         "  <graphics linetype='Dashed' filled='yes'>\n"
+         "    <circle center='0,0,0'/>\n"
+         "    <rotateTransform type='ZAxis' angle='90deg'><graphics><lien/></graphics></rotateTransform>\n"
+         "  </graphics>\n"
+         "</graphics>"),
+         {{3, "attribute 'color': 'blue'"},
+          {4, "attribute 'end': '1,0'"},
+          {5, "attribute 'filled': 'yes'"},
+          {6, "missing attribute 'radius'"},
+          {7, "attribute 'angle': '90deg'"},
+          {7, "unknown element 'lien'"}}},
         {"declared entity",
          "<?xml version='1.0'?>\n<!DOCTYPE drawable [ <!ENTITY red '#FF0000'> ]>\n<drawable>\n<graphics color='&red;'>\n" + line +
-             "\n</graphics>\n</drawable>\n",
-         4, "the entity reference '&red;' ends the drawing here", 1},
-        {"UTF-16", wide(clean, 2), 1, "the file is in UTF-16 (little-endian); the library reads the text only up to its "
-                                      "first zero byte and draws nothing; save it as UTF-8", 1},
-        {"UTF-32", wide(clean, 4), 1, "UTF-32 (little-endian)", 1},
-        {"stray zero byte", "<drawable>\n<graphics>\n" + line + "\n" + std::string(1, '\0') + line + "\n</graphics>\n</drawable>\n", 4,
-         "a zero byte at offset 56: the library reads the text only up to it and draws only what comes before", 1},
-        {"zero bytes after the document", clean + std::string(3, '\0'), 0, nullptr, 0},
-        {"nesting past the parser's depth", nested(300), 2,
-         "elements nest more than 256 levels deep here; the library's parser stops at that depth, and the drawing ends here", 1},
-        {"nesting just within it", nested(250), 0, nullptr, 0},
-        {"number out of range", inGraphics("<circle center='0,0,0' radius='1e400'/>"), 3,
-         "warning: element 'circle': attribute 'radius': '1e400' is beyond what a 64-bit number holds; the library reads it as "
-         "infinity", 1},
-        {"point out of range", inGraphics("<line start='0,-1e999,0' end='1,1,0'/>"), 3, "the library reads it as 0,-infinity,0", 1},
-        {"vertex out of range", inGraphics("<polyline><vertices><vertex>0,0,0</vertex>\n<vertex>1e400,0,0</vertex></vertices></polyline>"),
-         4, "element 'vertex': '1e400,0,0' is beyond what a 64-bit number holds; the library reads it as infinity,0,0", 1},
-        {"nan", inGraphics("<line start='nan,0,0' end='1,1,0'/>"), 3, "is not a point: three numbers separated by commas, such as "
-                                                                     "1.5,-2,0; the library reads it as NaN,0,0", 1},
-        {"inf", inGraphics("<rotateTransform type='ZAxis' angle='inf'/>"), 3, "'inf' is not a number, such as 2.5 or -1e3; the "
-                                                                            "library reads it as infinity", 1},
-        {"short colour", inGraphics("<graphics color='#f00'/>"), 3, "'#f00' is not a colour: # or 0x and six hexadecimal digits, "
-                                                                   "such as #FF8000; the library reads it as #000F00", 1},
-        {"hexadecimal in a point", inGraphics("<line start='0x10,0,0' end='1,1,0'/>"), 3, "the library reads it as 16,0,0", 1},
-        {"fraction as line weight", inGraphics("<graphics lineweight='25.7'/>"), 3, "the library reads it as 25", 1},
-        {"point with a tail", inGraphics("<line start='1,2,3x' end='1,1,0'/>"), 3, "the library reads it as 1,2,3", 1},
-        {"line-type name in lower case", inGraphics("<graphics linetype='dotted'/>"), 3,
-         "the library reads it as LineTypeSolid; did you mean 'Dotted'?", 1},
-        {"unreadable point", inGraphics("<line start='a,b,c' end='1,1,0'/>"), 3, "the library cannot read it", 1},
-        {"angle in degrees", inGraphics("<rotateTransform type='ZAxis' angle='90'/>"), 3,
-         "warning: element 'rotateTransform': attribute 'angle': '90' is more than a full turn; angles are in radians, and the "
-         "library turns by 90 radians", 1},
-        {"angle of one turn", inGraphics("<rotateTransform type='ZAxis' angle='-6.28'/>"), 0, nullptr, 0},
+             "\n</graphics>\n</drawable>\n", {{4, "the entity reference '&red;' ends the drawing here"}}},
+        {"UTF-16", wide(clean, 2), {{1, "the file is in UTF-16 (little-endian); the library reads the text only up to its "
+                                      "first zero byte and draws nothing; save it as UTF-8"}}},
+        {"UTF-32", wide(clean, 4), {{1, "UTF-32 (little-endian)"}}},
+        {"stray zero byte", "<drawable>\n<graphics>\n" + line + "\n" + std::string(1, '\0') + line + "\n</graphics>\n</drawable>\n", {{4, "a zero byte at offset 56: the library reads the text only up to it and draws only what comes before"}}},
+        {"zero bytes after the document", clean + std::string(3, '\0'), {}},
+        {"nesting past the parser's depth", nested(300), {{2, "elements nest more than 256 levels deep here; the library's parser stops at that depth, and the drawing ends here"}}},
+        {"nesting just within it", nested(250), {}},
+        {"number out of range", inGraphics("<circle center='0,0,0' radius='1e400'/>"), {{3, "warning: element 'circle': attribute 'radius': '1e400' is beyond what a 64-bit number holds; the library reads it as "
+         "infinity"}}},
+        {"point out of range", inGraphics("<line start='0,-1e999,0' end='1,1,0'/>"), {{3, "the library reads it as 0,-infinity,0"}}},
+        {"vertex out of range", inGraphics("<polyline><vertices><vertex>0,0,0</vertex>\n<vertex>1e400,0,0</vertex></vertices></polyline>"), {{4, "element 'vertex': '1e400,0,0' is beyond what a 64-bit number holds; the library reads it as infinity,0,0"}}},
+        {"nan", inGraphics("<line start='nan,0,0' end='1,1,0'/>"), {{3, "is not a point: three numbers separated by commas, such as "
+                                                                     "1.5,-2,0; the library reads it as NaN,0,0"}}},
+        {"inf", inGraphics("<rotateTransform type='ZAxis' angle='inf'/>"), {{3, "'inf' is not a number, such as 2.5 or -1e3; the "
+                                                                            "library reads it as infinity"}}},
+        {"short colour", inGraphics("<graphics color='#f00'/>"), {{3, "'#f00' is not a colour: # or 0x and six hexadecimal digits, "
+                                                                   "such as #FF8000; the library reads it as #000F00"}}},
+        {"hexadecimal in a point", inGraphics("<line start='0x10,0,0' end='1,1,0'/>"), {{3, "the library reads it as 16,0,0"}}},
+        {"fraction as line weight", inGraphics("<graphics lineweight='25.7'/>"), {{3, "the library reads it as 25"}}},
+        {"point with a tail", inGraphics("<line start='1,2,3x' end='1,1,0'/>"), {{3, "the library reads it as 1,2,3"}}},
+        {"line-type name in lower case", inGraphics("<graphics linetype='dotted'/>"), {{3, "the library reads it as LineTypeSolid; did you mean 'Dotted'?"}}},
+        {"unreadable point", inGraphics("<line start='a,b,c' end='1,1,0'/>"), {{3, "the library cannot read it"}}},
+        {"angle in degrees", inGraphics("<rotateTransform type='ZAxis' angle='90'/>"), {{3, "warning: element 'rotateTransform': attribute 'angle': '90' is more than a full turn; angles are in radians, and the "
+         "library turns by 90 radians"}}},
+        {"angle of one turn", inGraphics("<rotateTransform type='ZAxis' angle='-6.28'/>"), {}},
         {"text that is not Base64",
-         inGraphics("<image position='0,0,0' srcWidth='3' srcHeight='2' uDir='1,0,0' vDir='0,1,0'>not Base64!</image>"), 3,
-         "element 'image': 'not Base64!' is not Base64 text; the library draws an opaque black image of 3 x 2 pixels", 1},
+         inGraphics("<image position='0,0,0' srcWidth='3' srcHeight='2' uDir='1,0,0' vDir='0,1,0'>not Base64!</image>"), {{3, "element 'image': 'not Base64!' is not Base64 text; the library draws an opaque black image of 3 x 2 pixels"}}},
         {"Base64 that is not a PNG",
-         inGraphics("<image position='0,0,0' srcWidth='3' srcHeight='2' uDir='1,0,0' vDir='0,1,0'>AAAA</image>"), 3,
-         "its text is not a PNG file; the library draws an opaque black image of 3 x 2 pixels", 1},
+         inGraphics("<image position='0,0,0' srcWidth='3' srcHeight='2' uDir='1,0,0' vDir='0,1,0'>AAAA</image>"), {{3, "its text is not a PNG file; the library draws an opaque black image of 3 x 2 pixels"}}},
         {"matrix component twice",
          inGraphics("<transform><matrix><origin>0,0,0</origin><xAxis>1,0,0</xAxis><yAxis>0,1,0</yAxis><zAxis>0,0,1</zAxis>\n"
-                    "<origin>1,1,1</origin></matrix></transform>"),
-         4, "element 'origin' is out of place inside 'matrix' (wrong order, or once too often)$", 1},
-        {"rotateTransform without type", inGraphics("<rotateTransform angle='1'><graphics/></rotateTransform>"), 3,
-         "element 'rotateTransform': missing attribute 'type' (one of World, Screen, ZAxis)", 1},
-        {"positionTransform without offset", inGraphics("<positionTransform type='World'><graphics/></positionTransform>"), 3,
-         "element 'positionTransform': missing attribute 'offset'", 1},
-        {"positionTransform without type", inGraphics("<positionTransform offset='0,0,0'><graphics/></positionTransform>"), 3,
-         "element 'positionTransform': missing attribute 'type'", 1},
-        {"scaleTransform without extents", inGraphics("<scaleTransform type='World'><graphics/></scaleTransform>"), 3,
-         "element 'scaleTransform': missing attribute 'extents'", 1},
-        {"scaleTransform without type", inGraphics("<scaleTransform extents='1,1,1'/>"), 3,
-         "element 'scaleTransform': missing attribute 'type'", 1},
-        {"rotateTransform of a wrong type", inGraphics("<rotateTransform type='Viewport'><graphics/></rotateTransform>"), 3,
-         "element 'rotateTransform': attribute 'type': 'Viewport' is not one of World, Screen, ZAxis", 1},
+                    "<origin>1,1,1</origin></matrix></transform>"), {{4, "element 'origin' is out of place inside 'matrix' (wrong order, or once too often)$"}}},
+        {"rotateTransform without type", inGraphics("<rotateTransform angle='1'><graphics/></rotateTransform>"), {{3, "element 'rotateTransform': missing attribute 'type' (one of World, Screen, ZAxis)"}}},
+        {"positionTransform without offset", inGraphics("<positionTransform type='World'><graphics/></positionTransform>"), {{3, "element 'positionTransform': missing attribute 'offset'"}}},
+        {"positionTransform without type", inGraphics("<positionTransform offset='0,0,0'><graphics/></positionTransform>"), {{3, "element 'positionTransform': missing attribute 'type'"}}},
+        {"scaleTransform without extents", inGraphics("<scaleTransform type='World'><graphics/></scaleTransform>"), {{3, "element 'scaleTransform': missing attribute 'extents'"}}},
+        {"scaleTransform without type", inGraphics("<scaleTransform extents='1,1,1'/>"), {{3, "element 'scaleTransform': missing attribute 'type'"}}},
+        {"rotateTransform of a wrong type", inGraphics("<rotateTransform type='Viewport'><graphics/></rotateTransform>"), {{3, "element 'rotateTransform': attribute 'type': 'Viewport' is not one of World, Screen, ZAxis"}}},
         {"positionTransform of a wrong type", inGraphics("<positionTransform type='ViewportLocalOrigin' offset='0,0,0'>\n<graphics/>"
-                                                         "</positionTransform>"),
-         3, "attribute 'type': 'ViewportLocalOrigin' is not one of World, Viewport, Screen, ScreenLocalOrigin, "
-            "WorldWithScreenOffset", 1},
+                                                         "</positionTransform>"), {{3, "attribute 'type': 'ViewportLocalOrigin' is not one of World, Viewport, Screen, ScreenLocalOrigin, "
+            "WorldWithScreenOffset"}}},
         {"scaleTransform of a wrong type", inGraphics("<scaleTransform type='WorldWithScreenOffset' extents='1,1,1'><graphics/>"
-                                                      "</scaleTransform>"),
-         3, "'WorldWithScreenOffset' is not one of World, Viewport, Screen, ViewportLocalOrigin, ScreenLocalOrigin", 1},
+                                                      "</scaleTransform>"), {{3, "'WorldWithScreenOffset' is not one of World, Viewport, Screen, ViewportLocalOrigin, ScreenLocalOrigin"}}},
     };
     for (const Case& c : cases) {
         const std::string path = writeScratch(".xml", c.document);
         const zotool::ToolResult result = runZodraw({"check", path});
-        EXPECT_EQ(result.status, c.status) << c.name << "\n" << result.out << result.err;
+        EXPECT_EQ(result.status, c.expected.empty() ? 0 : 1) << c.name << "\n" << result.out << result.err;
         const std::vector<std::string> got = lines(result.out);
-        if (c.fragment == nullptr) {
-            EXPECT_EQ(result.out, "") << c.name;
-            continue;
-        }
-        ASSERT_FALSE(got.empty()) << c.name;
-        const std::string prefix = path + ":" + std::to_string(c.line) + ": ";
-        EXPECT_EQ(got[0].rfind(prefix, 0), 0u) << c.name << ": " << got[0];
-        // A fragment ending in '$' ends the message.
-        std::string fragment = c.fragment;
-        const bool atEnd = fragment.back() == '$';
-        if (atEnd) fragment.pop_back();
-        const std::size_t at = got[0].find(fragment);
-        EXPECT_NE(at, std::string::npos) << c.name << ": " << got[0];
-        if (atEnd && at != std::string::npos) {
-            EXPECT_EQ(at + fragment.size(), got[0].size()) << c.name << ": " << got[0];
+        ASSERT_EQ(got.size(), c.expected.size()) << c.name << "\n" << result.out;
+        std::vector<bool> used(got.size(), false);
+        for (const Expected& e : c.expected) {
+            const std::string prefix = path + ":" + std::to_string(e.line) + ": ";
+            // A fragment ending in '$' ends the message.
+            std::string fragment = e.fragment;
+            const bool atEnd = fragment.back() == '$';
+            if (atEnd) fragment.pop_back();
+            bool found = false;
+            for (std::size_t i = 0; i < got.size() && !found; ++i) {
+                const std::size_t at = got[i].find(fragment);
+                if (!used[i] && got[i].rfind(prefix, 0) == 0 && at != std::string::npos &&
+                    (!atEnd || at + fragment.size() == got[i].size()))
+                    used[i] = found = true;
+            }
+            EXPECT_TRUE(found) << c.name << ": no line " << prefix << "..." << e.fragment << " in\n" << result.out;
         }
         for (const std::string& l : got) {
             for (const char* raw : {"failed to", "XML_PARSE_HUGE", "Element ", "Expecting", "Did not expect"})

@@ -7,6 +7,7 @@
 #include "tools/view/cairo_canvas.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/output.h"
+#include "tools/view/pick.h"
 #include "tools/view/view.h"
 
 namespace zodraw {
@@ -61,33 +62,12 @@ int runPick(const std::vector<std::string>& args) {
                                       std::to_string(layout.fit.width) + " x " +
                                       std::to_string(layout.fit.height) + " image");
 
-    // The pick box, within the image.
-    CoverageCanvas::Window box;
-    box.x = static_cast<int>(std::max(0L, x - aperture));
-    box.y = static_cast<int>(std::max(0L, y - aperture));
-    box.width = static_cast<int>(std::min(layout.fit.width, x + aperture + 1)) - box.x;
-    box.height = static_cast<int>(std::min(layout.fit.height, y + aperture + 1)) - box.y;
-
-    // For each marker, when it last painted in the box: the later, the higher.
-    std::map<std::int64_t, std::size_t> lastPainted;
-    std::size_t order = 0;
-    CoverageCanvas canvas(static_cast<double>(layout.fit.height), options.antialias, box,
-                          [&](std::int64_t marker, int, int) { lastPainted[marker] = ++order; });
-    if (!canvas.usable()) return failure("pick: cairo cannot draw the pick box");
-    ReferenceHost host(layout.fit.view, canvas, options.viewportDraw);
-    // This pass is also the last one, so the marker-to-id table describes it.
-    host.draw(drawable);
-
-    std::vector<std::pair<std::size_t, std::int64_t>> topmostFirst;
-    for (const auto& [marker, when] : lastPainted)
-        if (marker != 0) topmostFirst.push_back({when, marker});
-    std::sort(topmostFirst.rbegin(), topmostFirst.rend());
+    std::vector<std::string> ids;
+    if (!idsPaintedAround(drawable, layout, options, x, y, aperture, ids))
+        return failure("pick: cairo cannot draw the pick box");
     std::string answer;
-    std::set<std::string> printed;  // one id may be written on several elements
-    for (const auto& entry : topmostFirst) {
-        const char* id = drawable.getIdNameByGsMarker(entry.second);
-        if (id == nullptr || !printed.insert(id).second) continue;
-        answer += std::string(id) + "\n";
+    for (const std::string& id : ids) {
+        answer += id + "\n";
         if (!view.parsed.has("all")) break;
     }
     if (answer.empty()) return kExitNegative;
