@@ -6,8 +6,13 @@
 namespace zodraw {
 
 // Reads a whole file, or standard input for "-"; false with the message in
-// problem when it cannot be read (a directory is not a document).
+// problem when it cannot be read (a directory is not a document), with the
+// system's reason.
 bool readInput(const std::string& path, std::string& contents, std::string& problem);
-bool readInput(const std::string& path, std::string& contents);
+
+// How messages name an input: "<stdin>" for "-", else the path; quoted, the
+// path in single quotes ("<stdin>" needs none).
+std::string inputName(const std::string& path);
+std::string quotedInput(const std::string& path);
 
 }  // namespace zodraw

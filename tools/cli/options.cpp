@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "tools/cli/commands.h"
+#include "tools/cli/suggestion.h"
 
 namespace zodraw {
 
@@ -53,7 +54,10 @@ bool parseOptions(const std::vector<std::string>& args, const std::vector<Option
             const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
             def = findLong(defs, name);
             if (def == nullptr) {
-                error = "unknown option '--" + name + "'";
+                std::vector<std::string> known;
+                for (const OptionDef& d : defs) known.push_back(d.longName);
+                const std::string best = closest(name, known);
+                error = "unknown option '--" + name + "'" + (best.empty() ? "" : "; did you mean '--" + best + "'?");
                 return false;
             }
             if (equals != std::string::npos) {

@@ -8,6 +8,7 @@
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/output.h"
+#include "tools/cli/suggestion.h"
 #include "tools/cli/terminal.h"
 
 namespace {
@@ -52,7 +53,8 @@ int runCommand(const std::string& command, const std::vector<std::string>& args)
     if (command == "pick") return zodraw::runPick(args);
     if (command == "ids") return zodraw::runIds(args);
     if (command == "encode-image") return zodraw::runEncodeImage(args);
-    return zodraw::usageError("unknown command '" + command + "'");
+    const std::string best = zodraw::closest(command, {"render", "pick", "ids", "check", "encode-image", "trace"});
+    return zodraw::usageError("unknown command '" + command + "'" + (best.empty() ? "" : "; did you mean '" + best + "'?"));
 }
 
 }  // namespace

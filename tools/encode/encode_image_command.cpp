@@ -83,7 +83,7 @@ int runEncodeImage(const std::vector<std::string>& args) {
     if (!readInput(input, png, problem)) return failure(problem);
     std::uint32_t width = 0, height = 0;
     if (!readPngHeader(reinterpret_cast<const unsigned char*>(png.data()), png.size(), width, height))
-        return failure("'" + input + "' is not a PNG file");
+        return failure(quotedInput(input) + " is not a PNG file");
 
     std::unique_ptr<char[]> base64(
         ZoEncodeBinaryToBase64(reinterpret_cast<const unsigned char*>(png.data()), png.size()));

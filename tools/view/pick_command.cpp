@@ -1,6 +1,7 @@
 // zodraw pick: which ids lie under a pixel of the image that render draws.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -24,7 +25,8 @@ const char kPickUsage[] =
     "when no element with an id paints there.\n"
     "\n"
     "      --aperture N       look at every pixel up to N pixels away in X and\n"
-    "                         in Y (a pick box of 2N+1 pixels a side; default 0)\n"
+    "                         in Y (a pick box of 2N+1 pixels a side; N from 0 to\n"
+    "                         32767, default 0)\n"
     "      --all              print every id in the pick box, topmost first, one\n"
     "                         per line\n"
     "%s"
@@ -43,12 +45,28 @@ int runPick(const std::vector<std::string>& args) {
         [&](const ParsedOptions& parsed) {
             if (parsed.has("aperture") &&
                 (!parseNonNegative(parsed.get("aperture"), aperture) || aperture > kMaxAperture))
-                return usageError("pick", "--aperture takes a whole number of pixels from 0 up, not '" +
-                                              parsed.get("aperture") + "'");
+                return usageError("pick", "--aperture takes a whole number of pixels from 0 to " +
+                                              std::to_string(kMaxAperture) + ", not '" + parsed.get("aperture") + "'");
+            // [FILE] X Y: say what is missing rather than misread FILE as X.
             const std::vector<std::string>& a = parsed.arguments;
-            if (a.size() < 2) return usageError("pick", "expected [FILE] X Y");
-            if (!parseNonNegative(a[a.size() - 2], x) || !parseNonNegative(a[a.size() - 1], y))
-                return usageError("pick", "X and Y are whole numbers of pixels from 0 up");
+            auto isWhole = [](const std::string& t) {
+                long v = 0;
+                return parseNonNegative(t, v);
+            };
+            auto isFile = [](const std::string& t) {
+                std::error_code ec;
+                return t == "-" || std::filesystem::exists(t, ec);
+            };
+            if (a.empty() || (a.size() == 1 && !isWhole(a[0])))
+                return usageError("pick", "X and Y are missing (expected [FILE] X Y)");
+            if (a.size() == 1 || (a.size() == 2 && !isWhole(a[0]) && isFile(a[0])))
+                return usageError("pick", "Y is missing (expected [FILE] X Y)");
+            const std::string& xText = a[a.size() - 2];
+            const std::string& yText = a[a.size() - 1];
+            if (!parseNonNegative(xText, x))
+                return usageError("pick", "X is a whole number of pixels from 0 up, not '" + xText + "'");
+            if (!parseNonNegative(yText, y))
+                return usageError("pick", "Y is a whole number of pixels from 0 up, not '" + yText + "'");
             return kCommandGoesOn;
         },
         view);

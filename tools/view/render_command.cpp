@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "tools/view/cairo_canvas.h"
@@ -34,8 +35,11 @@ const char kRenderUsage[] =
     "replaced only once the whole image is written.\n"
     "\n"
     "  -o, --output OUT       output file (default: standard output)\n"
-    "  -f, --format FORMAT    png, svg or pdf (default: from OUT's extension, else png)\n"
-    "  -b, --background COLOUR  #RRGGBB, #RRGGBBAA, #RGB, a colour name or none (default white)\n"
+    "  -f, --format FORMAT    png, svg or pdf (default: OUT's extension .png, .svg or\n"
+    "                         .pdf; png when OUT has no extension or is standard output)\n"
+    "  -b, --background COLOUR  #RRGGBB, #RRGGBBAA, #RGB, #RGBA, none or a name (default\n"
+    "                         white); the names:\n"
+    "%s"
     "%s"
     "      --help             show this text\n";
 
@@ -60,22 +64,43 @@ bool parseHexDigits(const std::string& digits, Rgba& out) {
     return false;
 }
 
+struct NamedColour {
+    const char* name;
+    Rgba value;
+};
+
+// The names -b takes, as CSS defines them.
+const NamedColour kColourNames[] = {
+    {"white", {1, 1, 1, 1}},
+    {"black", {0, 0, 0, 1}},
+    {"red", {1, 0, 0, 1}},
+    {"green", {0, 128 / 255.0, 0, 1}},
+    {"blue", {0, 0, 1, 1}},
+    {"yellow", {1, 1, 0, 1}},
+    {"cyan", {0, 1, 1, 1}},
+    {"magenta", {1, 0, 1, 1}},
+    {"orange", {1, 165 / 255.0, 0, 1}},
+    {"gray", {128 / 255.0, 128 / 255.0, 128 / 255.0, 1}},
+    {"grey", {128 / 255.0, 128 / 255.0, 128 / 255.0, 1}},
+    {"silver", {192 / 255.0, 192 / 255.0, 192 / 255.0, 1}},
+    {"transparent", {0, 0, 0, 0}},
+};
+
+std::string colourNames() {
+    std::string out;
+    for (const NamedColour& named : kColourNames) out += (out.empty() ? "" : ", ") + std::string(named.name);
+    return out;
+}
+
 bool parseBackground(const std::string& text, Rgba& out) {
-    struct Named {
-        const char* name;
-        Rgba value;
-    };
-    static const Named kNames[] = {
-        {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},  {"red", {1, 0, 0, 1}},
-        {"green", {0, 128 / 255.0, 0, 1}}, {"blue", {0, 0, 1, 1}},   {"yellow", {1, 1, 0, 1}},
-        {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}}, {"gray", {128 / 255.0, 128 / 255.0, 128 / 255.0, 1}},
-        {"grey", {128 / 255.0, 128 / 255.0, 128 / 255.0, 1}},     {"none", {0, 0, 0, 0}},
-        {"transparent", {0, 0, 0, 0}},
-    };
     std::string lower = text;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const Named& named : kNames)
+    if (lower == "none") {
+        out = {0, 0, 0, 0};
+        return true;
+    }
+    for (const NamedColour& named : kColourNames)
         if (lower == named.name) {
             out = named.value;
             return true;
@@ -88,15 +113,18 @@ bool formatFromName(const std::string& name, Format& format) {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    auto endsWith = [&lower](const char* suffix) {
-        const std::size_t n = std::strlen(suffix);
-        return lower.size() >= n && lower.compare(lower.size() - n, n, suffix) == 0;
-    };
-    if (lower == "png" || endsWith(".png")) format = Format::Png;
-    else if (lower == "svg" || endsWith(".svg")) format = Format::Svg;
-    else if (lower == "pdf" || endsWith(".pdf")) format = Format::Pdf;
+    if (lower == "png") format = Format::Png;
+    else if (lower == "svg") format = Format::Svg;
+    else if (lower == "pdf") format = Format::Pdf;
     else return false;
     return true;
+}
+
+// The extension of a file name ("png" for "out.PNG"), empty when it has none.
+std::string extensionOf(const std::string& path) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? "" : name.substr(dot + 1);
 }
 
 cairo_status_t writeToOutput(void* closure, const unsigned char* data, unsigned int length) {
@@ -117,12 +145,16 @@ int readRenderOptions(const ParsedOptions& parsed, RenderOptions& render) {
     if (parsed.has("format")) {
         if (!formatFromName(parsed.get("format"), render.format))
             return usageError("render", "unknown format '" + parsed.get("format") + "' (png, svg or pdf)");
-    } else if (render.output != "-" && !formatFromName(render.output, render.format)) {
-        return usageError("render", "cannot tell the format of '" + render.output +
-                                        "' from its name; end it in .png, .svg or .pdf, or give --format");
+    } else if (render.output != "-") {
+        const std::string extension = extensionOf(render.output);
+        if (!extension.empty() && !formatFromName(extension, render.format))
+            return usageError("render", "cannot write a '." + extension + "' image ('" + render.output +
+                                            "'): the formats are png, svg and pdf; give --format to write one of "
+                                            "them under this name");
     }
     if (parsed.has("background") && !parseBackground(parsed.get("background"), render.background))
-        return usageError("render", "cannot read the background colour '" + parsed.get("background") + "'");
+        return usageError("render", "cannot read the background colour '" + parsed.get("background") +
+                                        "': give #RRGGBB, #RRGGBBAA, #RGB, #RGBA, none or one of " + colourNames());
     if (render.output == "-" && render.format != Format::Svg && standardOutputIsTerminal())
         return usageError("render", std::string("will not write a ") + (render.format == Format::Png ? "PNG" : "PDF") +
                                         " image to a terminal; give -o FILE or redirect standard output");
@@ -189,14 +221,31 @@ int writeWithCairo(OpenedView& view, const RenderOptions& render, Output& out) {
     return kExitSuccess;
 }
 
+// The colour names for the help text, indented and wrapped.
+std::string colourNamesHelp() {
+    const std::string indent(25, ' ');
+    std::string out, line = indent;
+    for (const NamedColour& named : kColourNames) {
+        const std::string word = std::string(named.name) + (&named == std::end(kColourNames) - 1 ? "" : ",");
+        if (line.size() + 1 + word.size() > 80) {
+            out += line + "\n";
+            line = indent;
+        }
+        line += (line.size() > indent.size() ? " " : "") + word;
+    }
+    return out + line + "\n";
+}
+
 }  // namespace
 
 int runRender(const std::vector<std::string>& args) {
     OpenedView view;
     RenderOptions render;
+    std::string usage = kRenderUsage;
+    usage.replace(usage.find("%s"), 2, colourNamesHelp());
     const int opened =
-        openView("render", args, {{'o', "output", true}, {'f', "format", true}, {'b', "background", true}}, kRenderUsage,
-                 0, [&render](const ParsedOptions& parsed) { return readRenderOptions(parsed, render); }, view);
+        openView("render", args, {{'o', "output", true}, {'f', "format", true}, {'b', "background", true}},
+                 usage.c_str(), 0, [&render](const ParsedOptions& parsed) { return readRenderOptions(parsed, render); }, view);
     if (opened != kCommandGoesOn) return opened;
 
     Output out;
@@ -205,7 +254,7 @@ int runRender(const std::vector<std::string>& args) {
     const int written = render.format == Format::Svg ? writeSvg(view, render, out) : writeWithCairo(view, render, out);
     if (written != kExitSuccess) return written;
     if (view.layout.primitives == 0)
-        warning("'" + view.input + "' draws nothing; the image is blank (zodraw check shows what the library skips)");
+        warning(quotedInput(view.input) + " draws nothing; the image is blank (zodraw check shows what the library skips)");
     return kExitSuccess;
 }
 

@@ -9,9 +9,6 @@
 namespace zodraw {
 
 namespace {
-// Larger sides are refused by the size check anyway; this only keeps the
-// arithmetic of fitting in range.
-constexpr long kMaxRequestedSide = 1000000000L;
 
 // Draws the document once to measure it and fits it (or the part the
 // options ask for) to the requested size. Empty, or the message.
@@ -80,8 +77,10 @@ bool parseRectangle(const std::string& text, double out[4]) {
 }  // namespace
 
 const char kDrawOptionsHelp[] =
-    "  -w, --width PIXELS     image width (default 800, or from --height and the drawing)\n"
-    "  -h, --height PIXELS    image height (default: from the width and the drawing)\n"
+    "  -w, --width PIXELS     image width, 1 to 32767 (default 800, or from --height and\n"
+    "                         the drawing)\n"
+    "  -h, --height PIXELS    image height, 1 to 32767 (default: from the width and the\n"
+    "                         drawing)\n"
     "      --region X0,Y0,X1,Y1  show this world rectangle (x and y) instead of the whole drawing\n"
     "      --fit-id ID        fit the view to the geometry drawn with this id\n"
     "      --antialias MODE   default (smooth edges) or none (whole pixels only)\n"
@@ -105,9 +104,10 @@ bool readDrawOptions(const ParsedOptions& parsed, DrawOptions& options, std::str
     for (int i = 0; i < 2; ++i) {
         if (!parsed.has(sides[i])) continue;
         long value = 0;
-        if (!parsePositive(parsed.get(sides[i]), kMaxRequestedSide, value)) {
-            error = std::string("--") + sides[i] + " takes a whole number of pixels from 1 up, not '" +
-                    parsed.get(sides[i]) + "'";
+        // A side beyond cairo's could never be drawn.
+        if (!parsePositive(parsed.get(sides[i]), kMaxCairoSide, value)) {
+            error = std::string("--") + sides[i] + " takes a whole number of pixels from 1 to " +
+                    std::to_string(kMaxCairoSide) + ", not '" + parsed.get(sides[i]) + "'";
             return false;
         }
         *targets[i] = static_cast<int>(value);
