@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,10 +62,14 @@ struct Expected {
     const char* fragment;
 };
 
+// The lines of check's text output, each without the column that attribute
+// problems carry (FILE:LINE:COLUMN: becomes FILE:LINE:); the columns have a
+// test of their own.
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
+    static const std::regex column("^([^\n]*?:[0-9]+):[0-9]+: ");
+    for (std::string line; std::getline(in, line);) out.push_back(std::regex_replace(line, column, "$1: "));
     return out;
 }
 
@@ -243,6 +248,22 @@ TEST(Check, ReportsEachProblemOnItsLineWithWhatTheLibraryDoes) {
             "WorldWithScreenOffset"}}},
         {"scaleTransform of a wrong type", inGraphics("<scaleTransform type='WorldWithScreenOffset' extents='1,1,1'><graphics/>"
                                                       "</scaleTransform>"), {{3, "'WorldWithScreenOffset' is not one of World, Viewport, Screen, ViewportLocalOrigin, ScreenLocalOrigin"}}},
+        {"'<' in an attribute value: the broken tag's rest is no text of its own",
+         "<drawable><graphics a=\"<\"/></drawable>", {{1, "not well-formed XML: a '<' inside an attribute value"}}},
+        {"end tag of another element", inGraphics("<line start='0,0,0' end='1,1,0'>"),
+         {{4, "not well-formed XML: element 'line' (opened on line 3) is closed by '</graphics>'"}}},
+        {"bare ampersand", inGraphics("<graphics color='&'/>"),
+         {{3, "a '&' that starts no entity reference in the start tag of 'graphics'; write it as '&amp;'"}}},
+        {"attribute twice", inGraphics("<graphics color='#FF0000' color='#00FF00'/>"),
+         {{3, "attribute 'color' is written twice in the start tag of 'graphics'"}}},
+        {"zero radius", inGraphics("<circle center='0,0,0' radius='0'/>"),
+         {{3, "warning: element 'circle': attribute 'radius': '0' is not above zero; the library hands the host a "
+              "circle of radius 0, and nothing is drawn$"}}},
+        {"negative radius", inGraphics("<circle center='0,0,0' radius='-1.5'/>"), {{3, "circle of radius -1.5"}}},
+        {"positive radius", inGraphics("<circle center='0,0,0' radius='1e-9'/>"), {}},
+        {"empty id", inGraphics("<graphics id=''/>"), {{3, "warning: element 'graphics': attribute 'id' is empty"}}},
+        {"id twice", inGraphics("<graphics id='a'/>\n<graphics id='b'/>\n<graphics id='a'/>"),
+         {{5, "'a' is also the id of an element on line 3; a pick cannot tell the two apart"}}},
     };
     for (const Case& c : cases) {
         const std::string path = writeScratch(".xml", c.document);
@@ -267,7 +288,8 @@ TEST(Check, ReportsEachProblemOnItsLineWithWhatTheLibraryDoes) {
             EXPECT_TRUE(found) << c.name << ": no line " << prefix << "..." << e.fragment << " in\n" << result.out;
         }
         for (const std::string& l : got) {
-            for (const char* raw : {"failed to", "XML_PARSE_HUGE", "Element ", "Expecting", "Did not expect"})
+            for (const char* raw : {"failed to", "XML_PARSE_HUGE", "Element ", "Expecting", "Did not expect", "xmlParse",
+                                    "Opening and ending", "Unescaped", "redefined"})
                 EXPECT_EQ(l.find(raw), std::string::npos) << c.name << ": validator's words in " << l;
             EXPECT_EQ(l.find(path + ":0:"), std::string::npos) << c.name << ": " << l;
         }
@@ -297,19 +319,33 @@ TEST(Check, OneLineDocumentPathsAndOrder) {
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].rfind(expected[i], 0), 0u) << got[i];
 }
 
+// A problem in an attribute is told at the attribute's own line and the
+// column where its value starts, in a start tag over several lines too.
+TEST(Check, AttributeProblemsSayTheirOwnLineAndColumn) {
+    const std::string document = "<drawable>\n<graphics id='a'\n   color='red'\n   lineweight='x'>\n"
+                                 "<line start='0,0' end='1,1,0'/></graphics>\n</drawable>\n";
+    const zotool::ToolResult result = runZodraw({"check", "-"}, document);
+    std::vector<std::string> got;
+    std::istringstream in(result.out);
+    for (std::string line; std::getline(in, line);) got.push_back(line.substr(0, line.find(' ')));
+    EXPECT_EQ(got, (std::vector<std::string>{"<stdin>:3:11:", "<stdin>:4:16:", "<stdin>:5:14:"})) << result.out;
+    // An element's own problems keep FILE:LINE.
+    EXPECT_EQ(runZodraw({"check", "-"}, "<drawable>\n<lien/>\n</drawable>\n").out.rfind("<stdin>:2: /", 0), 0u);
+}
+
 TEST(Check, JsonOutput) {
     const std::string document = "<drawable>\n<graphics id='say \"hi\"'>\n<graphics color='#f00'/>\n</graphics>\n</drawable>\n";
     const zotool::ToolResult result = runZodraw({"check", "--format", "json", "-"}, document);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out,
-              "{\"file\":\"<stdin>\",\"line\":3,\"path\":\"/drawable/graphics[1]/graphics[1]\",\"id\":\"say \\\"hi\\\"\","
+              "{\"file\":\"<stdin>\",\"line\":3,\"column\":18,\"path\":\"/drawable/graphics[1]/graphics[1]\",\"id\":\"say \\\"hi\\\"\","
               "\"element\":\"graphics\",\"attribute\":\"color\",\"value\":\"#f00\",\"reads\":\"#000F00\",\"severity\":\"error\","
               "\"message\":\"element 'graphics': attribute 'color': '#f00' is not a colour: # or 0x and six hexadecimal digits, "
               "such as #FF8000; the library reads it as #000F00\"}\n");
     // A problem of the reading has no element, attribute or value.
     const zotool::ToolResult stop = runZodraw({"check", "--format=json", "-"}, "<drawable>\n<graphics>\n</drawable>\n");
     EXPECT_EQ(stop.status, 1);
-    EXPECT_EQ(stop.out.rfind("{\"file\":\"<stdin>\",\"line\":3,\"path\":\"/drawable/graphics[1]\",\"id\":null,\"element\":null,"
+    EXPECT_EQ(stop.out.rfind("{\"file\":\"<stdin>\",\"line\":3,\"column\":null,\"path\":\"/drawable/graphics[1]\",\"id\":null,\"element\":null,"
                              "\"attribute\":null,\"value\":null,\"reads\":null,\"severity\":\"error\",\"message\":\"not well-formed XML",
                              0),
               0u)

@@ -20,6 +20,7 @@ namespace check {
 
 struct Problem {
     long line = 0;
+    long column = 0;        // of an attribute's value, in bytes from 1; 0 when not told
     std::string path;       // /drawable/graphics[2]/line[1]
     std::string id;         // the nearest enclosing id, or empty
     std::string element;    // the element the problem is about, or empty
@@ -50,6 +51,17 @@ struct NodePlace {
 };
 NodePlace placeOf(const xmlNode* node);
 void setPlace(xmlNode* node, long line, std::uint32_t index);
+
+// Where an attribute's value starts, kept in the attribute's _private field:
+// its own line, which in a start tag over several lines is not the line the
+// tag ends on, and its column. Both 0 when the parser gave no position (a
+// value it had to rewrite, as for an entity reference).
+struct AttributePlace {
+    long line;
+    long column;
+};
+AttributePlace placeOf(const xmlAttr* attribute);
+void setPlace(xmlAttr* attribute, long line, long column);
 
 // The element's path from the document element, /drawable/graphics[2]/...
 std::string pathOf(const xmlNode* element);

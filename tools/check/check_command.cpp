@@ -38,7 +38,7 @@ const char kCheckUsage[] =
     "  --format json      one JSON object per problem and line instead: file,\n"
     "                     line, path, id, element, attribute, value, reads (what\n"
     "                     the library reads), severity and message\n"
-    "  --max-problems N   stop after N problems\n"
+    "  --max-problems N   stop after N problems (1 to 1000000000)\n"
     "  --schema RNG       validate against another schema; messages then say\n"
     "                     only what that schema rejects\n"
     "\n"
@@ -47,11 +47,6 @@ const char kCheckUsage[] =
 
 // More problems than this are never wanted in one run.
 constexpr long kMaxProblemsLimit = 1000000000L;
-
-int inputError(const std::string& message) {
-    std::fprintf(stderr, "zodraw: error: %s\n", message.c_str());
-    return 2;
-}
 
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
@@ -95,15 +90,18 @@ public:
     bool found(const Problem& p) override {
         if (full()) return false;
         if (json_) {
-            std::printf("{\"file\":%s,\"line\":%ld,\"path\":%s,\"id\":%s,\"element\":%s,\"attribute\":%s,\"value\":%s,"
+            const std::string column = p.column > 0 ? std::to_string(p.column) : "null";
+            std::printf("{\"file\":%s,\"line\":%ld,\"column\":%s,\"path\":%s,\"id\":%s,\"element\":%s,\"attribute\":%s,\"value\":%s,"
                         "\"reads\":%s,\"severity\":\"%s\",\"message\":%s}\n",
-                        jsonString(file_).c_str(), p.line, jsonOrNull(p.path).c_str(), jsonOrNull(p.id).c_str(),
+                        jsonString(file_).c_str(), p.line, column.c_str(), jsonOrNull(p.path).c_str(), jsonOrNull(p.id).c_str(),
                         jsonOrNull(p.element).c_str(), jsonOrNull(p.attribute).c_str(), jsonOrNull(p.value).c_str(),
                         jsonOrNull(p.reads).c_str(), p.warning ? "warning" : "error", jsonString(p.message).c_str());
         } else {
             std::string where = p.path;
             if (!p.id.empty()) where += (where.empty() ? "" : " ") + std::string("(id '") + p.id + "')";
-            std::printf("%s:%ld: %s%s%s\n", file_.c_str(), p.line, where.empty() ? "" : (where + ": ").c_str(),
+            // FILE:LINE:COLUMN: where the column is known (an attribute's value).
+            const std::string column = p.column > 0 ? ":" + std::to_string(p.column) : "";
+            std::printf("%s:%ld%s: %s%s%s\n", file_.c_str(), p.line, column.c_str(), where.empty() ? "" : (where + ": ").c_str(),
                         p.warning ? "warning: " : "", p.message.c_str());
         }
         // Whoever reads the output (a pipe, a CI log) sees each one as it comes.
@@ -132,24 +130,34 @@ int runCheck(const std::vector<std::string>& args) {
     if (format != "text" && format != "json") return usageError("check: --format is text or json, not '" + format + "'");
     long maxProblems = 0;
     if (parsed.has("max-problems") && !parsePositive(parsed.get("max-problems"), kMaxProblemsLimit, maxProblems))
-        return usageError("check: --max-problems wants a whole number from 1");
+        return usageError("check", "--max-problems takes a whole number from 1 to " + std::to_string(kMaxProblemsLimit) +
+                                       ", not '" + parsed.get("max-problems") + "'");
     std::vector<std::string> inputs = parsed.arguments;
     if (inputs.empty()) inputs.push_back("-");
 
     const std::string embedded(reinterpret_cast<const char*>(kEmbeddedSchema), kEmbeddedSchemaSize);
     std::string schemaText = embedded;
     const std::string schemaName = parsed.get("schema", "zodraw.rng");
-    if (parsed.has("schema") && !readInput(schemaName, schemaText)) return inputError("cannot read '" + schemaName + "'");
+    std::string problem;
+    if (parsed.has("schema") && !readInput(schemaName, schemaText, problem)) return failure(problem);
     // The shipped schema file is the library's language, whoever names it.
     const bool library = schemaText == embedded;
 
     std::vector<check::Message> schemaErrors;
+    xmlResetLastError();
     check::DocPtr schemaDoc(xmlReadMemory(schemaText.data(), static_cast<int>(schemaText.size()), schemaName.c_str(),
                                           nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    check::SchemaPtr schema = schemaDoc ? check::compileSchema(schemaDoc.get(), schemaErrors) : nullptr;
+    if (!schemaDoc) {
+        const xmlError* last = xmlGetLastError();
+        return failure("the schema " + quotedInput(schemaName) + " is not well-formed XML" +
+                          (last && last->line > 0 ? " (line " + std::to_string(last->line) + ")" : std::string()));
+    }
+    check::SchemaPtr schema = check::compileSchema(schemaDoc.get(), schemaErrors);
     if (!schema)
-        return inputError("the schema '" + schemaName + "' cannot be used" +
-                          (schemaErrors.empty() ? std::string() : ": " + schemaErrors.front().text));
+        return failure("the schema " + quotedInput(schemaName) + " is not a RELAX NG schema the validator can use" +
+                          (schemaErrors.empty() ? std::string()
+                                                : " (line " + std::to_string(schemaErrors.front().line) + ": " +
+                                                      schemaErrors.front().text + ")"));
     const check::SchemaModel model(schemaDoc.get());
     check::PatternProbe probe(schemaDoc.get());
     const check::Language language{model, probe, library};
@@ -159,17 +167,17 @@ int runCheck(const std::vector<std::string>& args) {
     for (const std::string& input : inputs) {
         if (sink.full()) break;
         std::string document;
-        if (!readInput(input, document)) {
-            inputError("cannot read '" + input + "'");
+        if (!readInput(input, document, problem)) {
+            failure(problem);
             unreadable = true;
             continue;
         }
         if (document.size() > static_cast<std::size_t>(INT32_MAX)) {
-            inputError("'" + input + "' is too large");
+            failure(quotedInput(input) + " is too large: the library's parser takes at most 2 GiB");
             unreadable = true;
             continue;
         }
-        sink.setFile(input == "-" ? "<stdin>" : input);
+        sink.setFile(inputName(input));
         const check::Reading reading = check::readAsLibrary(document);
         check::checkDocument(language, reading, sink);
     }

@@ -296,6 +296,12 @@ private:
         const xmlNode* element = about && about->type == XML_ELEMENT_NODE ? about : original_;
         const int slot = about == original_ || about == nullptr ? -1 : slotOf(about);
         p.line = line > 0 ? line : placeOf(element).line;
+        // A problem in an attribute of the element itself is told where the attribute is.
+        if (line <= 0 && element == original_ && !p.attribute.empty())
+            if (const xmlAttr* attr = xmlHasNsProp(original_, xml(p.attribute.c_str()), nullptr)) {
+                const AttributePlace place = placeOf(attr);
+                if (place.line > 0) p.line = place.line, p.column = place.column;
+            }
         p.path = pathOf(element);
         // A later round may find the same problem again.
         if (!reported_.insert({p.path, p.message}).second) return;
@@ -575,6 +581,10 @@ private:
                 p.message = element + quoted(value) + " is more than a full turn; angles are in radians, and the "
                                                        "library turns by " + r.shown + " radians";
                 reportAt(original_, 0, std::move(p));
+            } else if (name == "radius" && match->value.kind == "number" && !(r.number > 0.0)) {
+                p.message = element + quoted(value) + " is not above zero; the library hands the host a circle of "
+                                                       "radius " + r.shown + ", and nothing is drawn";
+                reportAt(original_, 0, std::move(p));
             }
         }
         if (rule.hasText && !badText_) {
@@ -659,6 +669,7 @@ private:
             return true;
         };
         if (!emitUpTo(-1)) return false;
+        if (language_.library && !idWarning(element)) return false;
         int slot = 0;
         for (xmlNode* child = element->children; child; child = child->next, ++slot) {
             if (!emitUpTo(slot)) return false;
@@ -666,6 +677,34 @@ private:
                 if (!walk(child)) return false;
         }
         return emitUpTo(slot);
+    }
+
+    // An id that a pick cannot tell from another: empty, or written before.
+    bool idWarning(const xmlNode* element) {
+        if (text(element->name) != "graphics") return true;
+        const xmlAttr* attr = xmlHasNsProp(element, xml("id"), nullptr);
+        if (attr == nullptr || attr->ns != nullptr) return true;
+        const std::string id = nearestId(element);  // as the library records it
+        const AttributePlace place = placeOf(attr);
+        Problem p;
+        p.line = place.line > 0 ? place.line : placeOf(element).line;
+        p.column = place.column;
+        p.path = pathOf(element);
+        p.id = id;
+        p.element = "graphics";
+        p.attribute = "id";
+        p.value = id;
+        p.warning = true;
+        const auto seen = firstIdLine_.emplace(id, p.line);
+        if (id.empty())
+            p.message = "element 'graphics': attribute 'id' is empty; the library hands out a marker for it, but "
+                        "the id a pick reports tells the caller nothing";
+        else if (!seen.second)
+            p.message = "element 'graphics': attribute 'id': '" + id + "' is also the id of an element on line " +
+                        std::to_string(seen.first->second) + "; a pick cannot tell the two apart";
+        else
+            return true;
+        return sink_.found(p);
     }
 
     // What ended the reading, after everything read before it.
@@ -693,6 +732,7 @@ private:
     const Language& language_;
     const Reading& reading_;
     ProblemSink& sink_;
+    std::map<std::string, long> firstIdLine_;  // every id so far, with the line of its first element
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -45,10 +46,34 @@ struct Builder {
     // Names come from the parser's dictionary, so equal names are one pointer.
     std::vector<std::vector<std::pair<const xmlChar*, std::uint32_t>>> seen{1};
     bool haveError = false;
+    // After a fatal error the parser may still hand over the rest of a
+    // broken tag as text; that is an echo of the error, not content.
+    bool fatal = false;
     int errorCode = 0;
+    std::string openElement;  // the innermost open element at the error
+    std::string tag;          // the name of the tag the error lies in, or empty
     long errorLine = 0;
     std::string errorText;
+    // Where attribute values lie: the parser hands them over in document
+    // order, so the lines are counted once, from where the last one was.
+    const xmlChar* scanAt = nullptr;
+    const xmlChar* lineStart = nullptr;
+    long scanLine = 1;
 };
+
+// The line and column of a position in the parser's input, or 0, 0 when it
+// lies outside (a value the parser rewrote) or before the last one asked for.
+AttributePlace positionOf(Builder& b, const xmlChar* at) {
+    if (b.parser == nullptr || b.parser->input == nullptr || b.parser->input->base == nullptr) return {0, 0};
+    const xmlChar* base = b.parser->input->base;
+    const xmlChar* end = b.parser->input->end;
+    if (at < base || at >= end) return {0, 0};
+    if (b.scanAt == nullptr || b.scanAt < base || b.scanAt >= end) b.scanAt = b.lineStart = base, b.scanLine = 1;
+    if (at < b.scanAt) return {0, 0};
+    for (; b.scanAt < at; ++b.scanAt)
+        if (*b.scanAt == '\n') ++b.scanLine, b.lineStart = b.scanAt + 1;
+    return {b.scanLine, static_cast<long>(at - b.lineStart) + 1};
+}
 
 long parserLine(const Builder& b) {
     return b.parser && b.parser->input ? static_cast<long>(b.parser->input->line) : 0;
@@ -65,14 +90,19 @@ xmlNs* namespaceOn(xmlNode* node, const xmlChar* uri, const xmlChar* prefix) {
 void onStart(void* data, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int, const xmlChar**,
              int attributeCount, int, const xmlChar** attributes) {
     Builder& b = *static_cast<Builder*>(data);
+    if (b.fatal) return;
     xmlNode* node = xmlNewDocNode(b.doc, nullptr, localName, nullptr);
     if (node == nullptr) return;
     if (uri != nullptr) xmlSetNs(node, namespaceOn(node, uri, prefix));
     for (int i = 0; i < attributeCount; ++i) {
         const xmlChar** a = attributes + 5 * i;
         xmlChar* value = xmlStrndup(a[3], static_cast<int>(a[4] - a[3]));
-        xmlNewNsProp(node, a[2] ? namespaceOn(node, a[2], a[1]) : nullptr, a[0], value);
+        xmlAttr* made = xmlNewNsProp(node, a[2] ? namespaceOn(node, a[2], a[1]) : nullptr, a[0], value);
         xmlFree(value);
+        if (made != nullptr) {
+            const AttributePlace place = positionOf(b, a[3]);
+            setPlace(made, place.line, place.column);
+        }
     }
     std::vector<std::pair<const xmlChar*, std::uint32_t>>& names = b.seen.back();
     auto entry = std::find_if(names.begin(), names.end(), [localName](const auto& e) { return e.first == localName; });
@@ -86,7 +116,7 @@ void onStart(void* data, const xmlChar* localName, const xmlChar* prefix, const 
 
 void onEnd(void* data, const xmlChar*, const xmlChar*, const xmlChar*) {
     Builder& b = *static_cast<Builder*>(data);
-    if (b.current == nullptr) return;
+    if (b.current == nullptr || b.fatal) return;
     b.current = b.current->parent && b.current->parent->type == XML_ELEMENT_NODE ? b.current->parent : nullptr;
     if (b.seen.size() > 1) b.seen.pop_back();
 }
@@ -99,7 +129,7 @@ bool blank(const xmlChar* bytes, int count) {
 
 void onCharacters(void* data, const xmlChar* bytes, int count) {
     Builder& b = *static_cast<Builder*>(data);
-    if (b.current == nullptr || count <= 0) return;
+    if (b.current == nullptr || count <= 0 || b.fatal) return;
     xmlNode* last = b.current->last;
     if (last != nullptr && last->type == XML_TEXT_NODE) {
         xmlTextConcat(last, bytes, count);
@@ -121,18 +151,119 @@ void onCharacters(void* data, const xmlChar* bytes, int count) {
     xmlAddChild(b.current, text);
 }
 
+// The name of the tag the parser is in: the name after the last '<' before
+// where it stands (an error in an attribute is found inside its start tag).
+std::string tagAtError(const Builder& b) {
+    if (b.parser == nullptr || b.parser->input == nullptr || b.parser->input->base == nullptr) return "";
+    const xmlChar* base = b.parser->input->base;
+    const xmlChar* at = b.parser->input->cur;
+    if (at == nullptr || at < base) return "";
+    while (at > base && *at != '<') --at;
+    if (*at != '<') return "";
+    std::string name;
+    for (const xmlChar* c = at + 1;
+         *c != 0 && (std::isalnum(*c) || *c == '_' || *c == '-' || *c == '.' || *c == ':' || *c >= 0x80); ++c)
+        name.push_back(static_cast<char>(*c));
+    return name;
+}
+
 void onError(void* data, ErrorArgument error) {
     Builder& b = *static_cast<Builder*>(data);
     // Warnings and namespace errors let the parse go on; whether an error
     // ended it is told by the parser's state afterwards.
     if (error == nullptr || b.haveError || error->level < XML_ERR_ERROR || error->domain != XML_FROM_PARSER) return;
     b.haveError = true;
+    b.fatal = error->level == XML_ERR_FATAL;
+    b.openElement = b.current ? reinterpret_cast<const char*>(b.current->name) : "";
+    b.tag = tagAtError(b);
     b.errorCode = error->code;
     b.errorLine = error->line > 0 ? error->line : parserLine(b);
     b.errorText = trimmed(error->message ? error->message : "");
 }
 
-// What the parser's message says in the words of a document's author.
+// The XML name that follows `after` in a parser message ("... mismatch:
+// line line 6 and graphics"), or empty.
+std::string nameAfter(const std::string& text, const std::string& after, std::size_t from = 0) {
+    const std::size_t at = text.find(after, from);
+    if (at == std::string::npos) return "";
+    const std::size_t begin = at + after.size();
+    const std::size_t end = text.find_first_of(" \t\r\n;", begin);
+    return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+// What went wrong, in the words of a document's author, for the parser's
+// errors that an author makes by hand; the parser's own wording never
+// reaches the user.
+std::string malformation(const Builder& b) {
+    const std::string& text = b.errorText;
+    const std::string in = b.openElement.empty() ? "" : " inside element '" + b.openElement + "'";
+    // Errors in a start tag name the tag.
+    const std::string ofTag = b.tag.empty() ? in : " in the start tag of '" + b.tag + "'";
+    switch (b.errorCode) {
+    case XML_ERR_TAG_NAME_MISMATCH: {
+        // "Opening and ending tag mismatch: OPEN line N and CLOSE"
+        const std::size_t from = text.find("mismatch: ");
+        const std::string open = nameAfter(text, "mismatch: ");
+        const std::size_t after = from == std::string::npos ? 0 : from + 10 + open.size();
+        const std::string line = nameAfter(text, " line ", after);
+        const std::string close = nameAfter(text, " and ", after);
+        return "element '" + open + "'" + (line.empty() ? "" : " (opened on line " + line + ")") +
+               " is closed by '</" + close + ">'; every element ends with its own end tag";
+    }
+    case XML_ERR_TAG_NOT_FINISHED:
+        return "the document ends before element '" + nameAfter(text, " in tag ") + "' is closed";
+    case XML_ERR_DOCUMENT_END:
+        return "there is more after the end of the document element; a document holds one 'drawable' element";
+    case XML_ERR_LT_IN_ATTRIBUTE:
+        return "a '<' inside an attribute value" + ofTag + "; write it as '&lt;'";
+    case XML_ERR_ATTRIBUTE_NOT_STARTED:
+        return "an attribute value" + ofTag + " without quotes around it";
+    case XML_ERR_ATTRIBUTE_WITHOUT_VALUE:
+        return "attribute '" + nameAfter(text, "for attribute ") + "' has no value (write name=\"value\")";
+    case XML_ERR_ATTRIBUTE_REDEFINED:
+        return "attribute '" + nameAfter(text, "Attribute ") + "' is written twice" + ofTag;
+    case XML_ERR_ENTITYREF_SEMICOL_MISSING:
+        return "an entity reference" + ofTag + " without its closing ';'";
+    case XML_ERR_NAME_REQUIRED:
+        if (text.find("EntityRef") != std::string::npos)
+            return "a '&' that starts no entity reference" + ofTag + "; write it as '&amp;'";
+        return "a '<' that starts no element" + in + "; write it as '&lt;', or fix the element's name";
+    case XML_ERR_GT_REQUIRED:
+        if (b.tag.empty()) return "a tag without its closing '>'" + in;
+        [[fallthrough]];
+    case XML_ERR_SPACE_REQUIRED:
+        return "a broken start tag" + (b.tag.empty() ? in : " '" + b.tag + "'") + ": attributes are name=\"value\" with blanks between them, and the tag "
+               "ends with '>' or '/>'";
+    case XML_ERR_ATTRIBUTE_NOT_FINISHED:
+        return "an attribute value" + ofTag + " that is not closed by its quote";
+    case XML_ERR_INVALID_CHAR:
+    case XML_ERR_INVALID_ENCODING:
+        return text.find("UTF-8") != std::string::npos
+                   ? "bytes that are not UTF-8" + in + "; save the file as UTF-8, or declare its encoding"
+                   : "a character that XML does not allow" + in;
+    case XML_ERR_INVALID_CHARREF:
+    case XML_ERR_INVALID_DEC_CHARREF:
+    case XML_ERR_INVALID_HEX_CHARREF:
+        return "a character reference" + in + " to a character that XML does not allow";
+    case XML_ERR_HYPHEN_IN_COMMENT:
+        return "'--' inside a comment, which XML does not allow";
+    case XML_ERR_COMMENT_NOT_FINISHED:
+        return "a comment that is not closed by '-->'";
+    case XML_ERR_CDATA_NOT_FINISHED:
+        return "a CDATA section that is not closed by ']]>'";
+    case XML_ERR_UNSUPPORTED_ENCODING:
+    case XML_ERR_UNKNOWN_ENCODING:
+        return "the XML declaration names an encoding the library's parser does not know";
+    case XML_ERR_LTSLASH_REQUIRED:
+    case XML_ERR_EQUAL_REQUIRED:
+    case XML_ERR_LT_REQUIRED:
+        return "a broken tag" + in;
+    default:
+        return "the text here is not well-formed XML" + in;
+    }
+}
+
+// What the parser's stop means for the drawing, in the words of a document's author.
 Problem stopProblem(const Builder& b) {
     Problem p;
     p.line = b.errorLine;
@@ -153,8 +284,7 @@ Problem stopProblem(const Builder& b) {
         p.message = "elements nest more than " + (limit.empty() ? std::string("the parser's limit of") : limit) +
                     " levels deep here; the library's parser stops at that depth, and the drawing ends here";
     } else {
-        p.message = "not well-formed XML" + (text.empty() ? std::string() : ": " + text) +
-                    "; the library draws only what comes before";
+        p.message = "not well-formed XML: " + malformation(b) + "; the library draws only what comes before";
     }
     return p;
 }
@@ -186,6 +316,23 @@ NodePlace placeOf(const xmlNode* node) {
 void setPlace(xmlNode* node, long line, std::uint32_t index) {
     const std::uintptr_t packed = (static_cast<std::uintptr_t>(line) << 24) | (index & 0xFFFFFF);
     node->_private = reinterpret_cast<void*>(packed);
+}
+
+// A line in the upper bits, the column in the lower 24 (a wider column is
+// not told).
+constexpr int kColumnBits = 24;
+constexpr long kMaxColumn = (1L << kColumnBits) - 1;
+
+AttributePlace placeOf(const xmlAttr* attribute) {
+    const auto packed = reinterpret_cast<std::uintptr_t>(attribute ? attribute->_private : nullptr);
+    return {static_cast<long>(packed >> kColumnBits), static_cast<long>(packed & kMaxColumn)};
+}
+
+void setPlace(xmlAttr* attribute, long line, long column) {
+    if (line <= 0) return;
+    const std::uintptr_t packed = (static_cast<std::uintptr_t>(line) << kColumnBits) |
+                                  static_cast<std::uintptr_t>(column > kMaxColumn ? 0 : column);
+    attribute->_private = reinterpret_cast<void*>(packed);
 }
 
 std::string pathOf(const xmlNode* element) {

@@ -16,8 +16,6 @@ namespace {
 
 // Values quoted in messages are cut to this many bytes.
 constexpr std::size_t kQuotedValueBytes = 40;
-// Names this close to a known one are suggested in its place.
-constexpr std::size_t kSuggestionDistance = 2;
 
 // The structured error callback's argument became const in libxml2 2.12.
 #if LIBXML_VERSION >= 21200
@@ -25,27 +23,6 @@ using ErrorArgument = const xmlError*;
 #else
 using ErrorArgument = xmlErrorPtr;
 #endif
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::size_t editDistance(const std::string& a, const std::string& b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 
 void collect(void* data, ErrorArgument error) {
     if (error == nullptr || data == nullptr) return;
@@ -116,21 +93,6 @@ std::string quoted(const std::string& value) {
     for (char& c : shown)
         if (c == '\n' || c == '\r' || c == '\t') c = ' ';
     return "'" + shown + "'";
-}
-
-// The known name closest to a wrong one, or nothing.
-std::string closest(const std::string& wrong, const std::vector<std::string>& candidates) {
-    const std::string key = lower(trimmed(wrong));
-    std::string best;
-    std::size_t bestDistance = kSuggestionDistance + 1;
-    for (const std::string& candidate : candidates) {
-        const std::size_t d = lower(candidate) == key ? 0 : editDistance(wrong, candidate);
-        if (d < bestDistance && candidate != wrong) {
-            best = candidate;
-            bestDistance = d;
-        }
-    }
-    return best;
 }
 
 // "; did you mean 'X'?" to end a message, or nothing.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tools/check/check.h"
+#include "tools/cli/suggestion.h"
 
 namespace zodraw {
 namespace check {
@@ -33,8 +34,6 @@ std::string contentOf(const xmlNode* node);
 std::string trimmed(const std::string& s);
 // A value as messages show it: in quotes, cut when long, on one line.
 std::string quoted(const std::string& value);
-// The known name closest to a wrong one, or nothing.
-std::string closest(const std::string& wrong, const std::vector<std::string>& candidates);
 // "; did you mean 'X'?" to end a message, or nothing.
 std::string suggestion(const std::string& wrong, const std::vector<std::string>& candidates);
 std::string joined(const std::vector<std::string>& names);
