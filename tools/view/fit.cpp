@@ -139,6 +139,10 @@ long neededSide(const std::vector<Item>& items, double s, double margin) {
 
 void BoundsCanvas::add(Vec2 low, Vec2 high, const Placement& placement) {
     if (!placement.pixelSized) {
+        // The world's extent: a move in pixels is the same at every scale,
+        // so it is no part of what the scale must fit.
+        low = low - placement.pixelOffset;
+        high = high - placement.pixelOffset;
         if (!haveWorld_) {
             low_ = low;
             high_ = high;

@@ -153,8 +153,9 @@ public:
             s.placement = pixelSized(s.placement, true, localOrigin);
             break;
         case kPositionWorldWithScreenOffset:  // pixels from the local origin, along the screen axes
+            // What is drawn under it stays world geometry, only moved.
             s.map.origin = localOrigin + Vec2{offset.x, offset.y};
-            s.placement = pixelSized(s.placement, true, localOrigin);
+            if (!s.placement.pixelSized) s.placement.pixelOffset = s.placement.pixelOffset + Vec2{offset.x, offset.y};
             break;
         default:  // an unknown code moves nothing
             break;

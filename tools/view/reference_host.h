@@ -16,11 +16,14 @@ namespace zodraw {
 
 // How a primitive is tied to the drawing, for fitting the drawing to the
 // image: world-sized content grows with the view; pixel-sized content keeps
-// its size and, when anchored, moves with one world point.
+// its size and, when anchored, moves with one world point. World-sized
+// content may be moved by a number of pixels (a world position with a screen
+// offset): it still grows with the view, and the move stays the same.
 struct Placement {
     bool pixelSized = false;
     bool anchored = false;
-    Vec2 anchor;  // screen position of that world point
+    Vec2 anchor;       // screen position of that world point
+    Vec2 pixelOffset;  // world-sized content: the move in pixels included in its points
 };
 
 // The traits in force for one primitive, already in image terms.
