@@ -2,6 +2,10 @@
 // the RELAX NG schema through libxml2's validator, one line per problem as
 // FILE:LINE: PATH (id 'ID'): message, or one JSON object per problem.
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <memory>
 #include <regex>
@@ -410,4 +414,44 @@ TEST(Check, AnotherSchemaMakesNoClaimsForTheLibrary) {
     // A value the schema accepts is the schema's business alone.
     const std::string clean = writeScratch(".xml", "<drawable><graphics color='red'><line start='1e400'/></graphics></drawable>");
     EXPECT_EQ(runZodraw({"check", "--schema", schema, clean}).status, 0);
+}
+
+// A PNG cut short still draws: the library decodes the rows it can and
+// draws the rest as opaque black. check says how many rows, and the
+// library's own drawing (trace's checksum of the pixels) agrees; encode-image
+// refuses such a file.
+TEST(Check, PngCutShortIsToldWithTheRowsTheLibraryDraws) {
+    const pngfixture::PngImage image = pngfixture::PngImage::rgb(
+        16, 32, pngfixture::noiseSamples(16, 32, PNG_COLOR_TYPE_RGB, 8));
+    const pngfixture::Bytes whole = pngfixture::writePng(image);
+    const pngfixture::Bytes cut = pngfixture::truncated(whole, whole.size() / 2);
+    const std::string document = "<drawable><graphics><image position='0,0,0' srcWidth='16' srcHeight='32' "
+                                 "uDir='1,0,0' vDir='0,1,0'>" + base64(cut) + "</image></graphics></drawable>";
+    const zotool::ToolResult checked = runZodraw({"check", "-"}, document);
+    EXPECT_EQ(checked.status, 1);
+    const std::string told = "the PNG data is cut short or damaged; the library draws its first ";
+    const std::size_t at = checked.out.find(told);
+    ASSERT_NE(at, std::string::npos) << checked.out;
+    const int rows = std::atoi(checked.out.c_str() + at + told.size());
+    EXPECT_NE(checked.out.find(" of 32 rows, and the rest as opaque black"), std::string::npos) << checked.out;
+    EXPECT_GT(rows, 0);
+    EXPECT_LT(rows, 32);
+
+    pngfixture::Bytes drawn = pngfixture::expectedBgra(image);
+    for (std::size_t i = static_cast<std::size_t>(rows) * 16 * 4; i < drawn.size(); i += 4)
+        drawn[i] = drawn[i + 1] = drawn[i + 2] = 0, drawn[i + 3] = 255;
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08lx", crc32(0L, drawn.data(), static_cast<uInt>(drawn.size())));
+    const zotool::ToolResult traced = runZodraw({"trace", "-"}, document);
+    EXPECT_NE(traced.out.find("drawImage 16 32 " + std::string(crc) + " "), std::string::npos) << traced.out;
+
+    // encode-image takes the whole file and refuses the cut one.
+    const std::string wholeFile = writeScratch(".png", std::string(whole.begin(), whole.end()));
+    const std::string cutFile = writeScratch(".png", std::string(cut.begin(), cut.end()));
+    EXPECT_EQ(runZodraw({"encode-image", wholeFile}).status, 0);
+    const zotool::ToolResult refused = runZodraw({"encode-image", cutFile});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("is cut short or damaged: only " + std::to_string(rows) + " of its 32 rows decode"),
+              std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "");
 }

@@ -30,6 +30,7 @@
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "engine/value_parsers.h"
 #include "image/png_header.h"
+#include "tools/encode/png_rows.h"
 #include "tools/check/check_values.h"
 
 namespace zodraw {
@@ -79,8 +80,15 @@ std::string imageOutcome(const xmlNode* image, bool& isPng) {
                               std::to_string(height) + " pixels"
                         : "the library draws an opaque black image";
     isPng = true;
-    if (haveSize && static_cast<std::uint32_t>(width) == pngWidth && static_cast<std::uint32_t>(height) == pngHeight)
-        return "";
+    if (haveSize && static_cast<std::uint32_t>(width) == pngWidth && static_cast<std::uint32_t>(height) == pngHeight) {
+        const PngDecoding decoding = decodePngRows(png.get(), static_cast<std::size_t>(length));
+        if (decoding.whole) return "";
+        if (decoding.interlaced)
+            return "the PNG data is cut short or damaged; the library draws the interlaced rows it decodes and "
+                   "leaves the rest opaque black";
+        return "the PNG data is cut short or damaged; the library draws its first " + std::to_string(decoding.rows) +
+               " of " + std::to_string(pngHeight) + " rows, and the rest as opaque black";
+    }
     return "the PNG is " + std::to_string(pngWidth) + " x " + std::to_string(pngHeight) +
            " pixels, but srcWidth and srcHeight say " + trimmed(w) + " x " + trimmed(h) + "; the library draws nothing";
 }

@@ -9,6 +9,7 @@
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "host/recording/recording_host.h"
 #include "image/png_header.h"
+#include "tools/encode/png_rows.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/options.h"
 #include "tools/cli/output.h"
@@ -22,7 +23,8 @@ const char kEncodeUsage[] =
     "\n"
     "Print an <image> element holding PNG (or standard input for '-') as Base64,\n"
     "with its size in srcWidth and srcHeight, ready to paste into a graphics\n"
-    "element.\n"
+    "element. A file whose rows do not all decode is refused: the library\n"
+    "would draw the missing rows as opaque black.\n"
     "\n"
     "      --position X,Y,Z  the anchor point, three finite numbers (default 0,0,0)\n"
     "      --help            show this text\n";
@@ -84,6 +86,16 @@ int runEncodeImage(const std::vector<std::string>& args) {
     std::uint32_t width = 0, height = 0;
     if (!readPngHeader(reinterpret_cast<const unsigned char*>(png.data()), png.size(), width, height))
         return failure(quotedInput(input) + " is not a PNG file");
+
+    // The library draws the rows it cannot decode as opaque black: a file
+    // cut short would paste as a picture half black.
+    const PngDecoding decoding = decodePngRows(reinterpret_cast<const unsigned char*>(png.data()), png.size());
+    if (!decoding.whole)
+        return failure(quotedInput(input) + " is cut short or damaged: " +
+                       (decoding.interlaced ? std::string("its interlaced image data does not decode to the end")
+                                            : "only " + std::to_string(decoding.rows) + " of its " +
+                                                  std::to_string(height) + " rows decode") +
+                       "; the library would draw the rest as opaque black");
 
     std::unique_ptr<char[]> base64(
         ZoEncodeBinaryToBase64(reinterpret_cast<const unsigned char*>(png.data()), png.size()));
