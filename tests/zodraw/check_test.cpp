@@ -252,6 +252,31 @@ TEST(Check, ReportsEachProblemOnItsLineWithWhatTheLibraryDoes) {
             "WorldWithScreenOffset"}}},
         {"scaleTransform of a wrong type", inGraphics("<scaleTransform type='WorldWithScreenOffset' extents='1,1,1'><graphics/>"
                                                       "</scaleTransform>"), {{3, "'WorldWithScreenOffset' is not one of World, Viewport, Screen, ViewportLocalOrigin, ScreenLocalOrigin"}}},
+        // What follows, from the library's own dispatch.
+        {"unreadable colour", inGraphics("<graphics color='red'><line start='0,0,0' end='1,1,0'/></graphics>"),
+         {{3, "the library cannot read it and draws 'graphics' as if the attribute were not there: the colour in force "
+              "stays$"}}},
+        {"transform without its matrix", inGraphics("<transform>\n<graphics><line start='0,0,0' end='1,1,0'/></graphics>"
+                                                    "</transform>"),
+         {{3, "element 'transform' lacks its 'matrix' child; without it the library draws nothing of 'transform' or of "
+              "anything inside it$"}}},
+        {"two-number extents", inGraphics("<scaleTransform type='World' extents='2,2'><graphics>" + line +
+                                          "</graphics></scaleTransform>"),
+         {{3, "the library cannot read it, so it draws nothing of 'scaleTransform' or of anything inside it$"}}},
+        {"rotateTransform without type, drawing", inGraphics("<rotateTransform angle='1'><graphics>" + line +
+                                                             "</graphics></rotateTransform>"),
+         {{3, "missing attribute 'type' (one of World, Screen, ZAxis); without it the library draws nothing of "
+              "'rotateTransform' or of anything inside it$"}}},
+        {"line without its end", inGraphics("<line start='0,0,0'/>"), {{3, "; without it the library draws nothing of 'line'$"}}},
+        {"the second of two vertices", inGraphics("<polyline><vertices><vertex>0,0,0</vertex><vertex>a,b</vertex>"
+                                                  "</vertices></polyline>"),
+         {{3, "the library cannot read it, so it draws nothing of the 'polyline' it belongs to$"}}},
+        {"one of three vertices", inGraphics("<polyline><vertices><vertex>0,0,0</vertex><vertex>a,b</vertex>"
+                                             "<vertex>1,1,0</vertex></vertices></polyline>"),
+         {{3, "the library cannot read it, so it leaves 'vertex' out, as if it were not written$"}}},
+        {"matrix without its zAxis", inGraphics("<transform><matrix><origin>0,0,0</origin><xAxis>1,0,0</xAxis>"
+                                                "<yAxis>0,1,0</yAxis></matrix><graphics>" + line + "</graphics></transform>"),
+         {{3, "lacks its 'zAxis' child; without it the library draws nothing of the 'transform' it belongs to$"}}},
         {"'<' in an attribute value: the broken tag's rest is no text of its own",
          "<drawable><graphics a=\"<\"/></drawable>", {{1, "not well-formed XML: a '<' inside an attribute value"}}},
         {"end tag of another element", inGraphics("<line start='0,0,0' end='1,1,0'>"),

@@ -160,7 +160,8 @@ int runCheck(const std::vector<std::string>& args) {
                                                       schemaErrors.front().text + ")"));
     const check::SchemaModel model(schemaDoc.get());
     check::PatternProbe probe(schemaDoc.get());
-    const check::Language language{model, probe, library};
+    check::Consequences consequences;
+    const check::Language language{model, probe, library, &consequences};
 
     PrintingSink sink(format == "json", maxProblems);
     bool unreadable = false;
@@ -178,6 +179,7 @@ int runCheck(const std::vector<std::string>& args) {
             continue;
         }
         sink.setFile(inputName(input));
+        consequences.newFile();
         const check::Reading reading = check::readAsLibrary(document);
         check::checkDocument(language, reading, sink);
     }

@@ -234,6 +234,9 @@ private:
         // A fault of the element itself can make the validator reject its
         // children as well: the element comes first, its children next round.
         if (std::find(nodes.begin(), nodes.end(), root_) != nodes.end()) nodes = {root_};
+        // So can a missing required child (the validator rejects the child
+        // after it as out of place): the stand-in comes first.
+        if (lacksRequiredChild()) nodes = {root_};
         bool progress = false;
         for (xmlNode* node : nodes) {
             if (givenUp_) break;
@@ -242,6 +245,18 @@ private:
             progress = handle(node, mine) || progress;
         }
         return progress;
+    }
+
+    bool lacksRequiredChild() const {
+        const ElementRule* rule = model_.rule(nameOf(root_));
+        if (rule == nullptr || openAtStop(reading_, original_)) return false;
+        for (const auto& [child, least] : rule->requiredChildren) {
+            int present = 0;
+            for (xmlNode* c = xmlFirstElementChild(root_); c; c = xmlNextElementSibling(c))
+                if (nameOf(c) == child) ++present;
+            if (present < least) return true;
+        }
+        return false;
     }
 
     // False when nothing could be mended.
@@ -407,11 +422,31 @@ private:
     }
 
     // "; the library reads it as X" for a value the schema rejects.
-    std::string readsClause(const ValuePattern& pattern, const std::string& value, Problem& p) const {
+    // What the library then draws, from its own dispatch: ", so it ..." or
+    // " and ...", or nothing.
+    std::string drawnClause(const std::string& attribute, const char* joiner, const ValuePattern* pattern = nullptr,
+                            const Child* added = nullptr) const {
+        if (!language_.library || language_.consequences == nullptr) return "";
+        // A value written right, to see whether the element would then draw.
+        static const std::string kSomePoint = "1,1,0", kSomeNumber = "1";
+        const std::string* repaired = nullptr;
+        if (pattern && pattern->haveExample) repaired = &pattern->example;
+        else if (pattern && (pattern->kind == "point" || pattern->kind == "pointText")) repaired = &kSomePoint;
+        else if (pattern && pattern->kind == "number") repaired = &kSomeNumber;
+        const std::string drawn = language_.consequences->of(original_, attribute, repaired, added);
+        return drawn.empty() ? "" : joiner + drawn;
+    }
+
+    std::string readsClause(const ValuePattern& pattern, const std::string& value, Problem& p,
+                            const std::string& attribute = "") const {
         if (!language_.library) return "";
         const LibraryValue r = libraryReads(pattern.kind, value, pattern.keywords);
         if (!r.known) return "";
-        if (!r.read) return "; the library cannot read it";
+        if (!r.read) {
+            const std::string drawn = drawnClause(attribute, "", &pattern);
+            if (drawn.rfind("draws '", 0) == 0) return "; the library cannot read it and " + drawn;
+            return "; the library cannot read it" + (drawn.empty() ? "" : ", so it " + drawn);
+        }
         p.reads = r.shown;
         return "; the library reads it as " + r.shown;
     }
@@ -449,7 +484,7 @@ private:
                     p.value = value;
                     p.message = element + "attribute '" + name + "': " + quoted(value) + " is not " +
                                 match->value.description;
-                    p.message += readsClause(match->value, value, p) + suggestion(value, match->value.keywords);
+                    p.message += readsClause(match->value, value, p, name) + suggestion(value, match->value.keywords);
                     badAttributes_.insert(name);
                     reportAt(original_, 0, std::move(p));
                     if (match->value.haveExample)
@@ -466,7 +501,8 @@ private:
             Problem p;
             p.attribute = a.name;
             p.message = element + "missing attribute '" + a.name + "'" +
-                        (nameOf(root_) == "image" || a.value.description.empty() ? "" : " (" + a.value.description + ")");
+                        (nameOf(root_) == "image" || a.value.description.empty() ? "" : " (" + a.value.description + ")") +
+                        drawnClause(a.name, "; without it the library ", &a.value);
             reportAt(original_, 0, std::move(p));
             if (!a.value.haveExample) {
                 givenUp_ = true;  // nothing to put in its place: the rest of this level is not judged
@@ -545,7 +581,15 @@ private:
                 if (nameOf(c) == child) ++present;
             if (present >= least) continue;
             if (!cutShort) {
-                const std::string unused = consequence("the library does not use the element");
+                // The child written right: its text a value the schema takes.
+                Child missing{child, "", least - present};
+                if (const ElementRule* childRule = model_.rule(child))
+                    if (childRule->hasText)
+                        missing.text = childRule->textValue.haveExample ? childRule->textValue.example : "1,1,0";
+                std::string unused = drawnClause("", least > 1 ? "; without them the library "
+                                                                          : "; without it the library ",
+                                                 nullptr, &missing);
+                if (unused.empty()) unused = consequence("the library does not use the element");
                 if (least == 1)
                     report(root_, "element '" + nameOf(root_) + "' lacks its '" + child + "' child" + unused);
                 else

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tools/check/check.h"
+#include "tools/check/check_consequences.h"
 #include "tools/check/check_schema.h"
 
 namespace zodraw {
@@ -13,6 +14,7 @@ struct Language {
     const SchemaModel& model;
     PatternProbe& probe;
     bool library;
+    Consequences* consequences = nullptr;  // what problems cost the drawing; null: not told
 };
 
 // Reports every problem of the tree that `reading` holds, in document order,
