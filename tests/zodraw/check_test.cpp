@@ -480,3 +480,27 @@ TEST(Check, PngCutShortIsToldWithTheRowsTheLibraryDraws) {
               std::string::npos) << refused.err;
     EXPECT_EQ(refused.out, "");
 }
+
+// A summary line on standard error ends every run; -q prints nothing and
+// only sets the status.
+TEST(Check, SummaryLineAndQuiet) {
+    const std::string clean = writeScratch(".xml", cleanDocument());
+    const std::string faulty = writeScratch(".xml", "<drawable>\n<graphics color='red'/>\n<circle/>\n"
+                                                    "<graphics><rotateTransform type='ZAxis' angle='90'/></graphics>\n</drawable>\n");
+    zotool::ToolResult result = runZodraw({"check", clean, faulty});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "zodraw: check: 2 files, 3 problems (1 warning)\n");
+    result = runZodraw({"check", clean});
+    EXPECT_EQ(result.err, "zodraw: check: 1 file, no problems\n");
+    for (const std::string quiet : {"-q", "--quiet"}) {
+        result = runZodraw({"check", quiet, clean, faulty});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(runZodraw({"check", quiet, clean}).status, 0);
+    }
+    // An unreadable file is still told, and still an error.
+    result = runZodraw({"check", "-q", clean, ZODRAW_SOURCE_DIR "/no-such-file.xml"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("cannot read"), std::string::npos);
+}

@@ -237,3 +237,18 @@ TEST(Pick, FollowsTheViewThatRegionAndFitIdChoose) {
         EXPECT_NE(result.err.find("zodraw: error: pick: "), std::string::npos) << result.err;
     }
 }
+
+// --format json: the point and the ids, also when there is none.
+TEST(Pick, JsonGivesThePointAndTheIds) {
+    const std::string in = writeScratch(".xml", kOverlapping);
+    // World (50, 50), where B covers A, and the empty margin.
+    const zotool::ToolResult top = runZodraw({"pick", "--format", "json", "-w", "220", "-h", "220", in, "110", "110"});
+    EXPECT_EQ(top.status, 0) << top.err;
+    EXPECT_EQ(top.out, "{\"x\": 110, \"y\": 110, \"ids\": [\"B\"]}\n");
+    const zotool::ToolResult all =
+        runZodraw({"pick", "--format", "json", "--all", "-w", "220", "-h", "220", in, "110", "110"});
+    EXPECT_EQ(all.out, "{\"x\": 110, \"y\": 110, \"ids\": [\"B\", \"A\"]}\n");
+    const zotool::ToolResult none = runZodraw({"pick", "--format", "json", "-w", "220", "-h", "220", in, "1", "1"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "{\"x\": 1, \"y\": 1, \"ids\": []}\n");
+}

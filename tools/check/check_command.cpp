@@ -12,6 +12,7 @@
 #include "tools/check/check_elements.h"
 #include "tools/check/check_schema.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/json.h"
 #include "tools/cli/options.h"
 
 namespace zodraw {
@@ -25,7 +26,7 @@ namespace {
 using check::Problem;
 
 const char kCheckUsage[] =
-    "usage: zodraw check [--schema RNG] [--format text|json] [--max-problems N] [FILE...]\n"
+    "usage: zodraw check [-q] [--schema RNG] [--format text|json] [--max-problems N] [FILE...]\n"
     "\n"
     "Check each FILE (standard input for '-' or no FILE) for what the library\n"
     "will not draw as written: it reads the file as the library does and\n"
@@ -39,8 +40,12 @@ const char kCheckUsage[] =
     "                     line, path, id, element, attribute, value, reads (what\n"
     "                     the library reads), severity and message\n"
     "  --max-problems N   stop after N problems (1 to 1000000000)\n"
+    "  -q, --quiet        print no problems and no summary, only set the exit status\n"
     "  --schema RNG       validate against another schema; messages then say\n"
     "                     only what that schema rejects\n"
+    "\n"
+    "A summary line ends the run on standard error: the files checked, the\n"
+    "problems and, of them, the warnings.\n"
     "\n"
     "Exit status: 0 when every file is clean, 1 when any has a problem, 2 on a\n"
     "usage error or when a file or the schema cannot be read.\n";
@@ -48,47 +53,30 @@ const char kCheckUsage[] =
 // More problems than this are never wanted in one run.
 constexpr long kMaxProblemsLimit = 1000000000L;
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (const char c : s) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (u < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 std::string jsonOrNull(const std::string& s) { return s.empty() ? "null" : jsonString(s); }
 
 // Prints each problem at once, and counts them across files.
 class PrintingSink : public check::ProblemSink {
 public:
-    PrintingSink(bool json, long maxProblems) : json_(json), max_(maxProblems) {}
+    PrintingSink(bool json, bool quiet, long maxProblems) : json_(json), quiet_(quiet), max_(maxProblems) {}
 
     void setFile(const std::string& name) {
         file_ = name;
         fileProblems_ = 0;
     }
     long total() const { return total_; }
+    long warnings() const { return warnings_; }
     long fileProblems() const { return fileProblems_; }
     bool full() const { return max_ > 0 && total_ >= max_; }
 
     bool found(const Problem& p) override {
         if (full()) return false;
+        if (p.warning) ++warnings_;
+        if (quiet_) {
+            ++total_;
+            ++fileProblems_;
+            return !full();
+        }
         if (json_) {
             const std::string column = p.column > 0 ? std::to_string(p.column) : "null";
             std::printf("{\"file\":%s,\"line\":%ld,\"column\":%s,\"path\":%s,\"id\":%s,\"element\":%s,\"attribute\":%s,\"value\":%s,"
@@ -113,18 +101,56 @@ public:
 
 private:
     bool json_;
+    bool quiet_;
     long max_;
+    long warnings_ = 0;
     std::string file_;
     long total_ = 0;
     long fileProblems_ = 0;
 };
 
+std::string counted(long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// "2 files, 3 problems (1 warning)"
+std::string summary(long files, long problems, long warnings) {
+    return counted(files, "file", "files") + ", " + (problems == 0 ? "no problems" : counted(problems, "problem", "problems")) +
+           (warnings > 0 ? " (" + counted(warnings, "warning", "warnings") + ")" : "");
+}
+
+// Counts problems, and prints none.
+class CountingSink : public check::ProblemSink {
+public:
+    bool found(const Problem&) override {
+        ++count;
+        return true;
+    }
+    long count = 0;
+};
+
 }  // namespace
+
+long problemsIn(const std::string& document) {
+    const std::string embedded(reinterpret_cast<const char*>(kEmbeddedSchema), kEmbeddedSchemaSize);
+    check::DocPtr schemaDoc(xmlReadMemory(embedded.data(), static_cast<int>(embedded.size()), "zodraw.rng", nullptr,
+                                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    std::vector<check::Message> schemaErrors;
+    check::SchemaPtr schema = schemaDoc ? check::compileSchema(schemaDoc.get(), schemaErrors) : nullptr;
+    if (!schema) return 0;
+    const check::SchemaModel model(schemaDoc.get());
+    check::PatternProbe probe(schemaDoc.get());
+    const check::Language language{model, probe, true, nullptr};
+    CountingSink sink;
+    check::checkDocument(language, check::readAsLibrary(document), sink);
+    return sink.count;
+}
 
 int runCheck(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     const int status = parseCommandLine(
-        "check", args, {{0, "schema", true}, {0, "format", true}, {0, "max-problems", true}}, kCheckUsage, parsed);
+        "check", args, {{0, "schema", true}, {0, "format", true}, {0, "max-problems", true}, {'q', "quiet", false}},
+        kCheckUsage, parsed);
     if (status != kCommandGoesOn) return status;
     const std::string format = parsed.get("format", "text");
     if (format != "text" && format != "json") return usageError("check: --format is text or json, not '" + format + "'");
@@ -163,7 +189,9 @@ int runCheck(const std::vector<std::string>& args) {
     check::Consequences consequences;
     const check::Language language{model, probe, library, &consequences};
 
-    PrintingSink sink(format == "json", maxProblems);
+    const bool quiet = parsed.has("quiet");
+    PrintingSink sink(format == "json", quiet, maxProblems);
+    long files = 0;
     bool unreadable = false;
     for (const std::string& input : inputs) {
         if (sink.full()) break;
@@ -179,12 +207,14 @@ int runCheck(const std::vector<std::string>& args) {
             continue;
         }
         sink.setFile(inputName(input));
+        ++files;
         consequences.newFile();
         const check::Reading reading = check::readAsLibrary(document);
         check::checkDocument(language, reading, sink);
     }
-    if (sink.full())
+    if (sink.full() && !quiet)
         std::fprintf(stderr, "zodraw: check: stopped after %ld problems (--max-problems)\n", sink.total());
+    if (!quiet) std::fputs(("zodraw: check: " + summary(files, sink.total(), sink.warnings()) + "\n").c_str(), stderr);
     if (unreadable) return 2;
     return sink.total() > 0 ? 1 : 0;
 }

@@ -23,6 +23,12 @@ int runIds(const std::vector<std::string>& args);
 int runCheck(const std::vector<std::string>& args);
 int runEncodeImage(const std::vector<std::string>& args);
 
+// How many problems `zodraw check` reports in document (for --strict).
+long problemsIn(const std::string& document);
+// After a command's output, --strict's verdict: kExitNegative, with a
+// warning, when check finds problems in document; else status.
+int strictVerdict(const std::string& input, const std::string& document, int status);
+
 // What parseCommandLine returns when the command goes on.
 constexpr int kCommandGoesOn = -1;
 // The start that every command with options shares: args parsed against

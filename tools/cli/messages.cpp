@@ -54,4 +54,13 @@ int failure(const std::string& text) {
 
 void warning(const std::string& text) { message("warning", kWarningColour, text); }
 
+int strictVerdict(const std::string& input, const std::string& document, int status) {
+    if (status != kExitSuccess) return status;
+    const long problems = problemsIn(document);
+    if (problems == 0) return status;
+    warning(quotedInput(input) + ": zodraw check finds " + std::to_string(problems) +
+            (problems == 1 ? " problem" : " problems") + " (--strict)");
+    return kExitNegative;
+}
+
 }  // namespace zodraw

@@ -155,7 +155,7 @@ void CairoCanvas::image(const ZoGiPixelImage& image, Vec2 topLeft, Vec2 column, 
 }
 
 void CairoCanvas::paintImage(cairo_surface_t* pixels, const cairo_matrix_t& m, int w, int h, const double*,
-                             const Style&) {
+                             const Style& style) {
     cairo_save(cr_);
     cairo_transform(cr_, &m);
     cairo_new_path(cr_);
@@ -163,7 +163,12 @@ void CairoCanvas::paintImage(cairo_surface_t* pixels, const cairo_matrix_t& m, i
     cairo_set_source_surface(cr_, pixels, 0.0, 0.0);
     // One image pixel is one block of colour, as at pixel size it should be.
     cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
-    cairo_fill(cr_);
+    if (style.opacity < 1.0) {
+        cairo_clip(cr_);
+        cairo_paint_with_alpha(cr_, style.opacity);
+    } else {
+        cairo_fill(cr_);
+    }
     cairo_restore(cr_);
 }
 

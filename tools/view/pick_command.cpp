@@ -7,6 +7,7 @@
 
 #include "tools/view/cairo_canvas.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/json.h"
 #include "tools/cli/output.h"
 #include "tools/view/pick.h"
 #include "tools/view/view.h"
@@ -29,6 +30,8 @@ const char kPickUsage[] =
     "                         32767, default 0)\n"
     "      --all              print every id in the pick box, topmost first, one\n"
     "                         per line\n"
+    "      --format FORMAT    text (default) or json: {\"x\": X, \"y\": Y, \"ids\": [...]},\n"
+    "                         printed also when no id is there (an empty list)\n"
     "%s"
     "      --help             show this text\n";
 
@@ -41,8 +44,11 @@ int runPick(const std::vector<std::string>& args) {
     OpenedView view;
     long aperture = 0, x = 0, y = 0;
     const int opened = openView(
-        "pick", args, {{0, "aperture", true}, {0, "all", false}}, kPickUsage, 2,
+        "pick", args, {{0, "aperture", true}, {0, "all", false}, {0, "format", true}}, kPickUsage, 2,
         [&](const ParsedOptions& parsed) {
+            const std::string format = parsed.get("format", "text");
+            if (format != "text" && format != "json")
+                return usageError("pick", "--format takes text or json, not '" + format + "'");
             if (parsed.has("aperture") &&
                 (!parseNonNegative(parsed.get("aperture"), aperture) || aperture > kMaxAperture))
                 return usageError("pick", "--aperture takes a whole number of pixels from 0 to " +
@@ -83,17 +89,21 @@ int runPick(const std::vector<std::string>& args) {
     std::vector<std::string> ids;
     if (!idsPaintedAround(drawable, layout, options, x, y, aperture, ids))
         return failure("pick: cairo cannot draw the pick box");
+    if (!view.parsed.has("all") && ids.size() > 1) ids.resize(1);
     std::string answer;
-    for (const std::string& id : ids) {
-        answer += id + "\n";
-        if (!view.parsed.has("all")) break;
+    if (view.parsed.get("format") == "json") {
+        std::string list;
+        for (const std::string& id : ids) list += (list.empty() ? "" : ", ") + jsonString(id);
+        answer = "{\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) + ", \"ids\": [" + list + "]}\n";
+    } else {
+        for (const std::string& id : ids) answer += id + "\n";
     }
     if (answer.empty()) return kExitNegative;
     Output out;
     if (!out.open("-", error)) return failure(error);
     out.write(answer);
     if (!out.commit(error)) return failure(error);
-    return kExitSuccess;
+    return ids.empty() ? kExitNegative : kExitSuccess;
 }
 
 }  // namespace zodraw

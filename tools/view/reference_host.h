@@ -32,6 +32,7 @@ struct Style {
     double widthPixels = 1.0;
     std::int32_t lineType = 0;
     std::int64_t marker = 0;
+    double opacity = 1.0;  // of an image's pixels (render --highlight fades the others)
 };
 
 // Receives primitives in screen coordinates (pixels, y up).

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "tools/view/cairo_canvas.h"
+#include "tools/view/focus.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/output.h"
 #include "tools/view/view.h"
@@ -41,6 +43,10 @@ const char kRenderUsage[] =
     "                         white); the names:\n"
     "%s"
     "%s"
+    "      --highlight ID     draw everything not drawn with the id ID faded\n"
+    "      --only ID          draw only what is drawn with the id ID\n"
+    "      --strict           exit with 1 when 'zodraw check' finds a problem in FILE\n"
+    "                         (the image is written all the same)\n"
     "      --help             show this text\n";
 
 struct Rgba {
@@ -137,6 +143,10 @@ struct RenderOptions {
     std::string output = "-";
     Format format = Format::Png;
     Rgba background;
+    // --highlight or --only: the id in focus and what becomes of the rest.
+    bool focus = false;
+    std::string focusId;
+    FocusCanvas::Others others = FocusCanvas::Others::Faded;
 };
 
 // The output, its format and the background, checked before the document is read.
@@ -155,19 +165,44 @@ int readRenderOptions(const ParsedOptions& parsed, RenderOptions& render) {
     if (parsed.has("background") && !parseBackground(parsed.get("background"), render.background))
         return usageError("render", "cannot read the background colour '" + parsed.get("background") +
                                         "': give #RRGGBB, #RRGGBBAA, #RGB, #RGBA, none or one of " + colourNames());
+    if (parsed.has("highlight") && parsed.has("only"))
+        return usageError("render", "--highlight and --only both choose what to show; give one");
+    if (parsed.has("highlight") || parsed.has("only")) {
+        render.focus = true;
+        render.focusId = parsed.get(parsed.has("only") ? "only" : "highlight");
+        render.others = parsed.has("only") ? FocusCanvas::Others::LeftOut : FocusCanvas::Others::Faded;
+    }
     if (render.output == "-" && render.format != Format::Svg && standardOutputIsTerminal())
         return usageError("render", std::string("will not write a ") + (render.format == Format::Png ? "PNG" : "PDF") +
                                         " image to a terminal; give -o FILE or redirect standard output");
     return kCommandGoesOn;
 }
 
+// The markers drawn with the focus id in the layout's draw (every draw hands
+// them out alike); false when none is.
+bool focusMarkers(ZoGiXmlDrawStream& drawable, const std::string& id, std::set<std::int64_t>& markers) {
+    for (std::int64_t marker = 1;; ++marker) {
+        const char* name = drawable.getIdNameByGsMarker(marker);
+        if (name == nullptr) break;
+        if (id == name) markers.insert(marker);
+    }
+    return !markers.empty();
+}
+
+// Draws the laid-out document on canvas, through the focus when one is asked for.
+void drawOn(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Canvas& canvas) {
+    FocusCanvas focus(canvas, markers, render.others);
+    ReferenceHost host(view.layout.fit.view, render.focus ? static_cast<Canvas&>(focus) : canvas,
+                       view.options.viewportDraw);
+    host.draw(view.drawable);
+}
+
 // SVG is written by the tool itself, with each id's shapes in a group of its own.
-int writeSvg(OpenedView& view, const RenderOptions& render, Output& out) {
+int writeSvg(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Output& out) {
     const int width = static_cast<int>(view.layout.fit.width), height = static_cast<int>(view.layout.fit.height);
     SvgCanvas canvas(height);
-    ReferenceHost host(view.layout.fit.view, canvas, view.options.viewportDraw);
     // The last pass, so the marker-to-id table describes it.
-    host.draw(view.drawable);
+    drawOn(view, render, markers, canvas);
     const Rgba& b = render.background;
     ZoGiXmlDrawStream& drawable = view.drawable;
     out.write(canvas.document(width, height, {b.red, b.green, b.blue, b.alpha}, view.options.antialias,
@@ -178,7 +213,7 @@ int writeSvg(OpenedView& view, const RenderOptions& render, Output& out) {
 }
 
 // PNG and PDF are drawn by cairo, through a surface that writes into out.
-int writeWithCairo(OpenedView& view, const RenderOptions& render, Output& out) {
+int writeWithCairo(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Output& out) {
     const int width = static_cast<int>(view.layout.fit.width), height = static_cast<int>(view.layout.fit.height);
     // The surface writes into the output until it is finished, so it goes first.
     CairoSurfacePtr surface;
@@ -204,8 +239,7 @@ int writeWithCairo(OpenedView& view, const RenderOptions& render, Output& out) {
             cairo_paint(cr.get());
         }
         CairoCanvas canvas(cr.get(), height, view.options.antialias);
-        ReferenceHost host(view.layout.fit.view, canvas, view.options.viewportDraw);
-        host.draw(view.drawable);
+        drawOn(view, render, markers, canvas);
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return cairoFailure(cairo_status(cr.get()));
     }
     if (render.format == Format::Png) {
@@ -244,18 +278,25 @@ int runRender(const std::vector<std::string>& args) {
     std::string usage = kRenderUsage;
     usage.replace(usage.find("%s"), 2, colourNamesHelp());
     const int opened =
-        openView("render", args, {{'o', "output", true}, {'f', "format", true}, {'b', "background", true}},
+        openView("render", args,
+                 {{'o', "output", true}, {'f', "format", true}, {'b', "background", true}, {0, "strict", false},
+                  {0, "highlight", true}, {0, "only", true}},
                  usage.c_str(), 0, [&render](const ParsedOptions& parsed) { return readRenderOptions(parsed, render); }, view);
     if (opened != kCommandGoesOn) return opened;
 
+    std::set<std::int64_t> markers;
+    if (render.focus && !focusMarkers(view.drawable, render.focusId, markers))
+        return failure("render: " + std::string(render.others == FocusCanvas::Others::Faded ? "--highlight" : "--only") +
+                       ": no element has the id '" + render.focusId + "'");
     Output out;
     std::string error;
     if (!out.open(render.output, error)) return failure(error);
-    const int written = render.format == Format::Svg ? writeSvg(view, render, out) : writeWithCairo(view, render, out);
+    const int written = render.format == Format::Svg ? writeSvg(view, render, markers, out)
+                                                     : writeWithCairo(view, render, markers, out);
     if (written != kExitSuccess) return written;
     if (view.layout.primitives == 0)
         warning(quotedInput(view.input) + " draws nothing; the image is blank (zodraw check shows what the library skips)");
-    return kExitSuccess;
+    return view.parsed.has("strict") ? strictVerdict(view.input, view.document, kExitSuccess) : kExitSuccess;
 }
 
 }  // namespace zodraw

@@ -157,7 +157,8 @@ void SvgCanvas::image(const ZoGiPixelImage& image, Vec2 topLeft, Vec2 column, Ve
                                number(-row.y) + " " + number(topLeft.x) + " " + number(svgY(topLeft.y));
     shapes_.push_back({style.marker, "<image width=\"" + std::to_string(image.width()) + "\" height=\"" +
                                          std::to_string(image.height()) + "\" transform=\"matrix(" + matrix +
-                                         ")\" preserveAspectRatio=\"none\" style=\"image-rendering:pixelated\" "
+                                         ")\" preserveAspectRatio=\"none\" style=\"image-rendering:pixelated\" " +
+                                         (style.opacity < 1.0 ? "opacity=\"" + number(style.opacity) + "\" " : "") +
                                          "xlink:href=\"data:image/png;base64," + href + "\"/>"});
 }
 

@@ -145,10 +145,11 @@ bool readDrawOptions(const ParsedOptions& parsed, DrawOptions& options, std::str
 }
 
 int loadAndLayOut(const std::string& command, const std::string& input, const DrawOptions& options,
-                  ZoGiXmlDrawStream& drawable, Layout& layout) {
+                  ZoGiXmlDrawStream& drawable, Layout& layout, std::string* documentOut) {
     std::string document, problem;
     if (!readInput(input, document, problem)) return failure(problem);
     drawable.setXmlString(document.c_str());
+    if (documentOut != nullptr) *documentOut = std::move(document);
     const std::string notShown = layOut(drawable, options, layout);
     if (!notShown.empty()) return failure(command + ": " + notShown);
     const std::string tooLarge = sizeProblem(layout.fit);
@@ -171,7 +172,7 @@ int openView(const std::string& command, const std::vector<std::string>& args, c
     status = readOwn(view.parsed);
     if (status != kCommandGoesOn) return status;
     view.input = a.size() > trailingArguments ? a.front() : "-";
-    return loadAndLayOut(command, view.input, view.options, view.drawable, view.layout);
+    return loadAndLayOut(command, view.input, view.options, view.drawable, view.layout, &view.document);
 }
 
 }  // namespace zodraw

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -49,14 +50,15 @@ std::string withDrawOptions(const char* usage);
 // be read, --fit-id names no id that draws anything, or cairo cannot draw an
 // image of that size ("COMMAND: ...").
 int loadAndLayOut(const std::string& command, const std::string& input, const DrawOptions& options,
-                  ZoGiXmlDrawStream& drawable, Layout& layout);
+                  ZoGiXmlDrawStream& drawable, Layout& layout, std::string* document = nullptr);
 
 // What a view command has once its opening is done: its options read, the
 // document loaded into the drawable and laid out on the image.
 struct OpenedView {
     ParsedOptions parsed;
     DrawOptions options;
-    std::string input;  // the FILE argument, "-" for standard input
+    std::string input;     // the FILE argument, "-" for standard input
+    std::string document;  // its text
     ZoGiXmlDrawStream drawable;
     Layout layout;
 };
