@@ -3,14 +3,13 @@
 #include <cstring>
 #include <new>
 
+#include "image/png_header.h"
 #include "image/png_image_decoder.h"
 
 namespace {
 
 // Shorter sources are never taken for an image file.
 constexpr std::size_t kMinimumSourceBytes = 14;
-
-constexpr unsigned char kPngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 
 }  // namespace
 
@@ -30,7 +29,7 @@ bool ImageDecoder::fail() {
 std::unique_ptr<ImageDecoder> createImageDecoder(ImageSource&& source, std::int32_t expectedWidth,
                                                  std::int32_t expectedHeight) {
     if (source.count() < kMinimumSourceBytes) return nullptr;
-    if (std::memcmp(source.data(), kPngSignature, sizeof kPngSignature) != 0) return nullptr;
+    if (!hasPngSignature(source.data(), source.count())) return nullptr;
     // Out of memory throws: the drawing pass ends at its callback boundary
     // rather than draw the image as if its data were not PNG.
     return std::make_unique<PNGImageDecoder>(std::move(source), expectedWidth, expectedHeight);

@@ -17,11 +17,20 @@ if(TARGET zodraw)
     ZODRAW_EXECUTABLE="${_zodraw_executable}"
     ZODRAW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
-  foreach(_name render_test pick_test check_test trace_output_test command_line_test ids_test manual_test
-                encodings_test)
+  foreach(_name render_test check_test trace_output_test command_line_test ids_test manual_test encodings_test)
     add_executable(${_name} ${CMAKE_CURRENT_SOURCE_DIR}/zodraw/${_name}.cpp)
     target_link_libraries(${_name} PRIVATE zodraw_tool_test_support GTest::gtest_main)
     add_dependencies(${_name} zodraw)
     gtest_discover_tests(${_name} DISCOVERY_MODE PRE_TEST)
   endforeach()
+  # pick_test also runs pick's own steps in its process, pixel by pixel: it
+  # links the tool's code and the shared library as zodraw does, and only the
+  # runner and the scratch directory of the tests' support.
+  add_executable(pick_test ${CMAKE_CURRENT_SOURCE_DIR}/zodraw/pick_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/zodraw/tool_runner.cpp
+                           ${CMAKE_CURRENT_SOURCE_DIR}/support/scratch_directory.cpp)
+  target_include_directories(pick_test PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(pick_test PRIVATE ZODRAW_EXECUTABLE="${_zodraw_executable}" ZODRAW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(pick_test PRIVATE zodraw_tool zorecord ZoDrawStream GTest::gtest_main PkgConfig::ZODRAW_TEST_CAIRO)
+  add_dependencies(pick_test zodraw)
+  gtest_discover_tests(pick_test DISCOVERY_MODE PRE_TEST)
 endif()

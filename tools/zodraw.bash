@@ -14,12 +14,12 @@ _zodraw() {
     local view="-w --width -h --height --region --fit-id --antialias --3d --viewport"
     local options
     case $command in
-        render) options="-o --output -f --format -b --background $view --help" ;;
-        pick) options="--aperture --all $view --help" ;;
+        render) options="-o --output -f --format -b --background --highlight --only --strict $view --help" ;;
+        pick) options="--aperture --all --format $view --help" ;;
         ids) options="--format $view --help" ;;
-        check) options="--schema --format --max-problems --help" ;;
+        check) options="-q --quiet --schema --format --max-problems --help" ;;
         encode-image) options="--position --help" ;;
-        trace) options="--viewport --3d --entity-traits --help" ;;
+        trace) options="--viewport --3d --entity-traits --format --strict --help" ;;
         *) return ;;
     esac
 
@@ -29,7 +29,7 @@ _zodraw() {
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
         -f | --format)
-            if [[ $command == ids || $command == check ]]; then
+            if [[ $command != render ]]; then
                 COMPREPLY=($(compgen -W "text json" -- "$cur"))
             else
                 COMPREPLY=($(compgen -W "png svg pdf" -- "$cur"))
@@ -38,7 +38,8 @@ _zodraw() {
         --antialias)
             COMPREPLY=($(compgen -W "default none" -- "$cur"))
             return ;;
-        -w | --width | -h | --height | -b | --background | --region | --fit-id | --aperture | --position)
+        -w | --width | -h | --height | -b | --background | --region | --fit-id | --aperture | --position | \
+            --highlight | --only | --max-problems)
             return ;;  # a value of the user's own
     esac
 

@@ -101,6 +101,61 @@ TEST(CommandLine, ExitStatusRule) {
     }
 }
 
+// Every message says what was wrong and what is wanted: the nearest known
+// name for a slip, the missing argument, the limit, the system's reason.
+TEST(CommandLine, MessagesSayWhatIsWrongAndWhatIsWanted) {
+    const std::string good = writeScratch(".xml", kDocument);
+    const std::string badSchema = writeScratch(".rng", "<grammar\n<");
+    const std::string missing = scratchPath(".missing");
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // a part of standard error
+    };
+    const Case cases[] = {
+        {{"render", "--widht", "5", good}, "render: unknown option '--widht'; did you mean '--width'?"},
+        {{"ids", "--fromat", "json", good}, "did you mean '--format'?"},
+        {{"rendr", good}, "unknown command 'rendr'; did you mean 'render'?"},
+        {{"pick", good, "10"}, "pick: Y is missing (expected [FILE] X Y)"},
+        {{"pick", "10"}, "pick: Y is missing"},
+        {{"pick", good}, "pick: X and Y are missing"},
+        {{"pick", good, "x", "10"}, "pick: X is a whole number of pixels from 0 up, not 'x'"},
+        {{"pick", "--aperture", "32768", good, "1", "1"}, "--aperture takes a whole number of pixels from 0 to 32767"},
+        {{"render", "-w", "0", good}, "--width takes a whole number of pixels from 1 to 32767, not '0'"},
+        {{"render", "-h", "32768", good}, "--height takes a whole number of pixels from 1 to 32767"},
+        {{"check", "--max-problems", "0", good}, "--max-problems takes a whole number from 1 to 1000000000, not '0'"},
+        {{"render", "-b", "orangey", good, "-o", scratchPath(".png")}, "cannot read the background colour 'orangey': "
+                                                                       "give #RRGGBB, #RRGGBBAA, #RGB, #RGBA, none or one "
+                                                                       "of white, black,"},
+        {{"render", good, "-o", scratchPath(".jpg")}, "cannot write a '.jpg' image"},
+        {{"check", missing}, "cannot read '" + missing + "': No such file or directory"},
+        {{"trace", missing}, "cannot read '" + missing + "': No such file or directory"},
+        {{"check", "--schema", badSchema, good}, "the schema '" + badSchema + "' is not well-formed XML (line 2)"},
+    };
+    for (const Case& c : cases) {
+        const zotool::ToolResult result = runZodraw(c.args);
+        EXPECT_EQ(result.status, 2) << c.args.front() << " " << c.args.back();
+        EXPECT_TRUE(contains(result.err, c.message)) << c.message << "\n" << result.err;
+    }
+    // The help lists the names -b takes, and every one of them is taken.
+    const std::string help = runZodraw({"render", "--help"}).out;
+    for (const std::string name : {"orange", "silver", "transparent", "grey"}) {
+        EXPECT_TRUE(contains(help, name)) << name;
+        EXPECT_EQ(runZodraw({"render", "-b", name, good, "-o", scratchPath(".png")}).status, 0) << name;
+    }
+}
+
+// A name without an extension is a PNG, as the help says; standard input
+// is <stdin> in every message.
+TEST(CommandLine, OutputWithoutExtensionIsPngAndStandardInputIsNamedOnce) {
+    const std::string noExtension = scratchPath("");
+    ASSERT_EQ(runZodraw({"render", writeScratch(".xml", kDocument), "-o", noExtension}).status, 0);
+    EXPECT_EQ(zotool::readFile(noExtension).substr(0, 4), "\x89PNG");
+    EXPECT_TRUE(contains(runZodraw({"render", "-o", scratchPath(".png")}, "<drawable/>").err,
+                         "warning: <stdin> draws nothing"));
+    EXPECT_TRUE(contains(runZodraw({"check"}, "<drawable><lien/></drawable>").out, "<stdin>:1: "));
+    EXPECT_TRUE(contains(runZodraw({"encode-image"}, "not a PNG").err, "error: <stdin> is not a PNG file"));
+}
+
 TEST(CommandLine, PositionIsValidatedAsAPoint) {
     const std::string png = pngFile();
     for (const std::string position : {"1,2", "1,2,3,4", "nan,0,0", "inf,0,0", "0x10,0,0", "1,,2", "", "a,b,c", "1 ,2,3", "1,2,3 ", "1e999,0,0", " 1,2,3", "1.,2,3e"}) {

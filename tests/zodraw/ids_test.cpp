@@ -2,6 +2,7 @@
 // pixels that render paints with it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -89,4 +90,37 @@ TEST(Ids, PixelBoxesFollowTheViewOptions) {
         EXPECT_EQ(result.status, 2) << bad.back();
         EXPECT_EQ(result.err.rfind("zodraw: error: ids: ", 0), 0u) << result.err;
     }
+}
+
+// What a world position with a screen offset holds is world geometry, only
+// moved by pixels: it has its world box, takes part in the fit, and a zero
+// offset shows it exactly where a plain world position does.
+TEST(Ids, WorldWithScreenOffsetHoldsWorldGeometry) {
+    auto under = [](const std::string& type, const std::string& offset) {
+        return writeScratch(".xml", "<drawable><graphics id='c'><positionTransform type='" + type + "' offset='" +
+                                        offset + "'><graphics><circle center='100,50,0' radius='5'/></graphics>"
+                                        "</positionTransform></graphics></drawable>");
+    };
+    const zotool::ToolResult world = runZodraw({"ids", under("World", "0,0,0")});
+    const zotool::ToolResult offset = runZodraw({"ids", under("WorldWithScreenOffset", "0,0,0")});
+    ASSERT_EQ(world.status, 0) << world.err;
+    EXPECT_EQ(world.out.substr(0, world.out.find("\tpixels")), "1\tc\tworld=95,45,0,105,55,0");
+    EXPECT_EQ(offset.out, world.out);
+    // --fit-id fits the circle, not one pixel per unit.
+    const zotool::ToolResult fitted = runZodraw({"ids", "--fit-id", "c", under("WorldWithScreenOffset", "0,0,0")});
+    EXPECT_EQ(fitted.out, world.out);
+    // Ten pixels right and up: the same world box, the pixels moved.
+    const std::vector<std::string> view = {"-w", "200", "-h", "200", "--region", "0,0,200,100"};
+    std::vector<std::string> plain = {"ids", under("World", "0,0,0")}, moved = {"ids", under("WorldWithScreenOffset", "10,10,0")};
+    plain.insert(plain.end(), view.begin(), view.end());
+    moved.insert(moved.end(), view.begin(), view.end());
+    const std::string a = runZodraw(plain).out, b = runZodraw(moved).out;
+    EXPECT_EQ(b.substr(0, b.find("\tpixels")), a.substr(0, a.find("\tpixels")));
+    int l0, t0, r0, b0, l1, t1, r1, b1;
+    ASSERT_EQ(std::sscanf(a.substr(a.find("pixels=")).c_str(), "pixels=%d,%d,%d,%d", &l0, &t0, &r0, &b0), 4) << a;
+    ASSERT_EQ(std::sscanf(b.substr(b.find("pixels=")).c_str(), "pixels=%d,%d,%d,%d", &l1, &t1, &r1, &b1), 4) << b;
+    EXPECT_EQ(l1 - l0, 10);
+    EXPECT_EQ(r1 - r0, 10);
+    EXPECT_EQ(t1 - t0, -10);
+    EXPECT_EQ(b1 - b0, -10);
 }

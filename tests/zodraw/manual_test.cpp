@@ -2,6 +2,7 @@
 // same commands, and for each command the same options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -98,6 +99,40 @@ TEST(Manual, EveryCommandsOptionsAreTheOnesItsHelpLists) {
     for (std::sregex_iterator i(text.begin(), text.end(), sectionLine), end; i != end; ++i) described.insert((*i)[1]);
     EXPECT_EQ(listed, std::set<std::string>(std::begin(kCommands), std::end(kCommands)));
     EXPECT_EQ(described, listed);
+}
+
+namespace {
+
+// The reference's options by command: what each "## COMMAND" section of
+// docs/zodraw.md names, with the view options where it says they apply.
+std::map<std::string, Options> referenceOptions() {
+    std::string text = zotool::readFile(std::string(ZODRAW_SOURCE_DIR) + "/docs/zodraw.md");
+    std::replace(text.begin(), text.end(), '`', ' ');  // `-o`, as -o
+    EXPECT_FALSE(text.empty());
+    std::map<std::string, std::string> sections;
+    std::istringstream lines(text);
+    std::string line, section;
+    while (std::getline(lines, line)) {
+        if (line.rfind("## ", 0) == 0) section = line.substr(3);
+        else sections[section] += line + "\n";
+    }
+    std::map<std::string, Options> out;
+    for (const char* command : kCommands) {
+        out[command] = optionsIn(sections[command]);
+        if (sections[command].find("The view options apply.") != std::string::npos) {
+            const Options view = optionsIn(sections["View options"]);
+            out[command].insert(view.begin(), view.end());
+        }
+        out[command].insert("--help");
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Manual, TheReferenceNamesEveryOptionOfEachCommand) {
+    const std::map<std::string, Options> reference = referenceOptions();
+    for (const char* command : kCommands) EXPECT_EQ(join(reference.at(command)), join(helpOptions(command))) << command;
 }
 
 #if !defined(_WIN32)

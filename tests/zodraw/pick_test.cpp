@@ -3,7 +3,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "drawable/ZoGiXmlDrawStream.h"
+#include "tools/cli/commands.h"
+#include "tools/view/pick.h"
+#include "tools/view/view.h"
 #include "zodraw/tool_runner.h"
 
 using zotool::runZodraw;
@@ -86,6 +91,9 @@ bool painted(const zotool::Rgba& p) { return p.red < 250 || p.green < 250 || p.b
 
 // Every pixel that render paints with an id's geometry picks that id, for
 // hairlines on a pixel boundary, diagonals and a thin circle, smooth or not.
+// The image comes from a real render; every painted pixel is then picked in
+// this process, through the steps that zodraw pick takes (its opening and
+// its pick), and the first one of each image by a real pick as well.
 TEST(Pick, EveryPaintedPixelOfAThinLinePicksItsId) {
     // Through --region the view is fixed: 60 x 60 pixels, a 3-pixel margin,
     // 0.54 pixels per unit, so world x = 50 is the boundary between pixel
@@ -99,29 +107,46 @@ TEST(Pick, EveryPaintedPixelOfAThinLinePicksItsId) {
         "<circle center='50,50,0' radius='33.3'/>",
     };
     for (const std::string antialias : {"default", "none"}) {
+        std::vector<std::string> viewArgs = view;
+        viewArgs.insert(viewArgs.end(), {"--antialias", antialias});
+        zodraw::ParsedOptions parsed;
+        std::string error;
+        zodraw::DrawOptions options;
+        ASSERT_TRUE(zodraw::parseOptions(viewArgs, zodraw::drawOptionDefs(), parsed, error)) << error;
+        ASSERT_TRUE(zodraw::readDrawOptions(parsed, options, error)) << error;
         for (const std::string& shape : shapes) {
             const std::string in =
                 writeScratch(".xml", "<drawable><graphics id='hair' lineweight='0'>" + shape + "</graphics></drawable>");
             const std::string png = zotool::scratchPath(".png");
-            std::vector<std::string> args = {"render", in, "-o", png, "--antialias", antialias};
-            args.insert(args.end(), view.begin(), view.end());
+            std::vector<std::string> args = {"render", in, "-o", png};
+            args.insert(args.end(), viewArgs.begin(), viewArgs.end());
             ASSERT_EQ(runZodraw(args).status, 0);
             const Picture picture(png);
             ASSERT_TRUE(picture.valid());
+            std::remove(png.c_str());
+
+            ZoGiXmlDrawStream drawable;
+            zodraw::Layout layout;
+            ASSERT_EQ(zodraw::loadAndLayOut("pick", in, options, drawable, layout), zodraw::kCommandGoesOn);
+            ASSERT_EQ(layout.fit.width, picture.width());
+            ASSERT_EQ(layout.fit.height, picture.height());
             int paintedPixels = 0;
             for (int y = 0; y < picture.height(); ++y)
                 for (int x = 0; x < picture.width(); ++x) {
                     if (!painted(picture.at(x, y))) continue;
-                    ++paintedPixels;
-                    std::vector<std::string> pickArgs = {"pick", in, std::to_string(x), std::to_string(y),
-                                                         "--antialias", antialias};
-                    pickArgs.insert(pickArgs.end(), view.begin(), view.end());
-                    const zotool::ToolResult result = runZodraw(pickArgs);
-                    EXPECT_EQ(result.out, "hair\n") << shape << " " << antialias << " at " << x << "," << y
-                                                     << ": status " << result.status << ", " << result.err;
+                    if (++paintedPixels == 1) {
+                        std::vector<std::string> pickArgs = {"pick", in, std::to_string(x), std::to_string(y)};
+                        pickArgs.insert(pickArgs.end(), viewArgs.begin(), viewArgs.end());
+                        const zotool::ToolResult result = runZodraw(pickArgs);
+                        EXPECT_EQ(result.out, "hair\n") << shape << " " << antialias << " at " << x << "," << y
+                                                         << ": status " << result.status << ", " << result.err;
+                    }
+                    std::vector<std::string> ids;
+                    ASSERT_TRUE(zodraw::idsPaintedAround(drawable, layout, options, x, y, 0, ids));
+                    EXPECT_EQ(ids, std::vector<std::string>{"hair"}) << shape << " " << antialias << " at " << x
+                                                                     << "," << y;
                 }
             EXPECT_GT(paintedPixels, 40) << shape;
-            std::remove(png.c_str());
         }
     }
     // The line on the column boundary paints both columns, and both pick it.
@@ -211,4 +236,19 @@ TEST(Pick, FollowsTheViewThatRegionAndFitIdChoose) {
         EXPECT_EQ(result.status, 2) << args.back();
         EXPECT_NE(result.err.find("zodraw: error: pick: "), std::string::npos) << result.err;
     }
+}
+
+// --format json: the point and the ids, also when there is none.
+TEST(Pick, JsonGivesThePointAndTheIds) {
+    const std::string in = writeScratch(".xml", kOverlapping);
+    // World (50, 50), where B covers A, and the empty margin.
+    const zotool::ToolResult top = runZodraw({"pick", "--format", "json", "-w", "220", "-h", "220", in, "110", "110"});
+    EXPECT_EQ(top.status, 0) << top.err;
+    EXPECT_EQ(top.out, "{\"x\": 110, \"y\": 110, \"ids\": [\"B\"]}\n");
+    const zotool::ToolResult all =
+        runZodraw({"pick", "--format", "json", "--all", "-w", "220", "-h", "220", in, "110", "110"});
+    EXPECT_EQ(all.out, "{\"x\": 110, \"y\": 110, \"ids\": [\"B\", \"A\"]}\n");
+    const zotool::ToolResult none = runZodraw({"pick", "--format", "json", "-w", "220", "-h", "220", in, "1", "1"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.out, "{\"x\": 1, \"y\": 1, \"ids\": []}\n");
 }

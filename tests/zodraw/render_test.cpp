@@ -528,3 +528,63 @@ TEST(EncodeImage, ReadsStandardInputByteForByte) {
     EXPECT_EQ(fromInput.out, fromFile.out);
     EXPECT_EQ(fromInput.out.find('\r'), std::string::npos);
 }
+
+// --highlight fades what other ids draw (and what has none) towards white,
+// --only leaves it out; the id in focus is drawn as ever.
+TEST(Render, HighlightFadesAndOnlyLeavesOutTheOthers) {
+    const std::string in = writeScratch(".xml", framed("<graphics id='A' color='#FF0000' filled='true'>" +
+                                                       square(10, 10, 30, 30) + "</graphics>"
+                                                       "<graphics id='B' color='#0000FF' filled='true'>" +
+                                                       square(60, 60, 80, 80) + "</graphics>"));
+    auto render = [&](const std::vector<std::string>& extra) {
+        const std::string png = scratchPath(".png");
+        std::vector<std::string> args = {"render", in, "-w", "220", "-h", "220", "-o", png};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const zotool::ToolResult result = runZodraw(args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        return Picture(png);
+    };
+    const Picture plain = render({}), highlighted = render({"--highlight", "A"}), only = render({"--only", "A"});
+    const Rgba a = plain.at(px(20), py(20)), b = plain.at(px(70), py(70));
+    EXPECT_EQ(a.red, 255);
+    EXPECT_EQ(b.blue, 255);
+    EXPECT_EQ(b.red, 0);
+    // A as ever; B faded to a pale blue; the frame (no id) faded too.
+    EXPECT_EQ(highlighted.at(px(20), py(20)).red, a.red);
+    EXPECT_EQ(highlighted.at(px(20), py(20)).green, a.green);
+    const Rgba faded = highlighted.at(px(70), py(70));
+    EXPECT_EQ(faded.blue, 255);
+    EXPECT_GT(faded.red, 200);
+    EXPECT_LT(faded.red, 255);
+    // --only: B and the frame are gone, A stays.
+    EXPECT_EQ(only.at(px(20), py(20)).red, 255);
+    const Rgba gone = only.at(px(70), py(70));
+    EXPECT_EQ(gone.red + gone.green + gone.blue, 3 * 255);
+    EXPECT_EQ(only.width(), plain.width());  // the view is the same
+
+    const zotool::ToolResult unknown = runZodraw({"render", in, "--only", "C", "-o", scratchPath(".png")});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("--only: no element has the id 'C'"), std::string::npos) << unknown.err;
+    EXPECT_EQ(runZodraw({"render", in, "--only", "A", "--highlight", "B", "-o", scratchPath(".png")}).status, 2);
+}
+
+// --strict: render and trace do their work and exit with 1 when check
+// finds a problem; without it the status stays 0.
+TEST(Render, StrictExitsWithOneWhenCheckFindsAProblem) {
+    const std::string faulty = writeScratch(".xml", framed("<graphics color='red'>" + square(10, 10, 30, 30) + "</graphics>"));
+    const std::string clean = writeScratch(".xml", framed(""));
+    for (const std::string command : {"render", "trace"}) {
+        std::vector<std::string> args = {command, faulty};
+        if (command == "render") args.insert(args.end(), {"-o", scratchPath(".png")});
+        EXPECT_EQ(runZodraw(args).status, 0) << command;
+        args.push_back("--strict");
+        const zotool::ToolResult strict = runZodraw(args);
+        EXPECT_EQ(strict.status, 1) << command;
+        EXPECT_NE(strict.err.find("zodraw check finds 1 problem (--strict)"), std::string::npos) << strict.err;
+        if (command == "trace") {
+            EXPECT_NE(strict.out.find("drawPoly"), std::string::npos);
+        }
+        args[1] = clean;
+        EXPECT_EQ(runZodraw(args).status, 0) << command;
+    }
+}

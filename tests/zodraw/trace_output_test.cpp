@@ -68,3 +68,23 @@ TEST(TraceCommand, OptionsChangeTheTrace) {
 }
 
 }  // namespace
+
+// --format json: the same calls, cursor and table as the text, one object.
+TEST(TraceCommand, JsonHoldsTheSameCallsCursorAndIds) {
+    const std::string in = zotool::writeScratch(
+        ".xml", "<drawable cursor='hand \"x\"'><graphics id='a\\b' color='#102030'>"
+                "<line start='0,0,0' end='1e400,2.5,0'/></graphics></drawable>");
+    const zotool::ToolResult text = zotool::runZodraw({"trace", in});
+    const zotool::ToolResult json = zotool::runZodraw({"trace", "--format", "json", in});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out,
+              "{\"calls\": [\n"
+              "  {\"call\": \"applyMarker\", \"args\": [1]},\n"
+              "  {\"call\": \"applyColor\", \"args\": [16, 32, 48]},\n"
+              "  {\"call\": \"drawPolyline\", \"args\": [2, 0, 0, 0, \"inf\", 2.5, 0]},\n"
+              "  {\"call\": \"applyColor\", \"args\": [0, 0, 0]},\n"
+              "  {\"call\": \"applyMarker\", \"args\": [0]}\n"
+              "], \"cursor\": \"hand \\\"x\\\"\", \"ids\": [{\"marker\": 1, \"id\": \"a\\\\b\"}]}\n")
+        << text.out;
+    EXPECT_EQ(zotool::runZodraw({"trace", "--format", "xml", in}).status, 2);
+}
