@@ -79,7 +79,17 @@ TEST(DocumentWriter, NumbersAreTheSameTextInACommaLocale) {
     const std::string inC = write();
     EXPECT_NE(inC.find("center=\"0.5,-1.25,1e+21\" radius=\"2.5e-07\""), std::string::npos) << inC;
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no de_DE.UTF-8 locale";
+    bool comma = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252"}) {
+        if (std::setlocale(LC_ALL, name) != nullptr && *std::localeconv()->decimal_point == ',') {
+            comma = true;
+            break;
+        }
+    }
+    if (!comma) {
+        std::setlocale(LC_ALL, previous.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma";
+    }
     const std::string inGerman = write();
     std::setlocale(LC_ALL, previous.c_str());
     EXPECT_EQ(inGerman, inC);
