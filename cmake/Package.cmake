@@ -45,9 +45,11 @@ while(_zodraw_notices)
   endif()
 endwhile()
 
-# zodraw.exe links zlib as a DLL (cairo's link line asks for it).
+# zodraw.exe links zlib as a DLL (cairo's link line asks for it), which the
+# toolchain keeps beside its libraries.
 if(MINGW AND TARGET zodraw)
-  find_file(ZODRAW_ZLIB_DLL zlib1.dll PATH_SUFFIXES bin lib)
+  find_file(ZODRAW_ZLIB_DLL zlib1.dll PATHS ${CMAKE_FIND_ROOT_PATH} PATH_SUFFIXES bin lib
+            NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   if(ZODRAW_ZLIB_DLL)
     install(FILES "${ZODRAW_ZLIB_DLL}" DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
