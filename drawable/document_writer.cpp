@@ -710,13 +710,13 @@ char* ZoDrawDocument::newText(std::uint64_t& length) const {
     if (body + tail > kMaxDocumentBytes)
         throw ZoDrawWriteError("drawable", "", std::to_string(body + tail) + " bytes",
                                "is longer than the 2147483647 bytes a drawable holds");
-    char* buffer = new char[static_cast<std::size_t>(body + tail) + 1];
-    Output out(buffer);
-    root_->write(out);
-    std::memset(buffer + body, ' ', tail);
+    std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(body + tail) + 1]);
+    Output out(buffer.get());
+    root_->write(out);  // allocates on its way, and may run out of memory
+    std::memset(buffer.get() + body, ' ', tail);
     buffer[body + tail] = '\0';
     length = body + tail;
-    return buffer;
+    return buffer.release();
 }
 
 void ZoDrawDocument::storeIn(ZoGiXmlDrawStream& drawable) const {

@@ -490,8 +490,12 @@ public:
 };
 
 std::vector<std::uint64_t> bitsOf(const std::vector<double>& numbers) {
-    std::vector<std::uint64_t> bits(numbers.size());
-    std::memcpy(bits.data(), numbers.data(), numbers.size() * sizeof(double));
+    std::vector<std::uint64_t> bits;
+    for (const double number : numbers) {
+        std::uint64_t b;
+        std::memcpy(&b, &number, sizeof b);
+        bits.push_back(b);
+    }
     return bits;
 }
 
