@@ -105,8 +105,20 @@ enum class ZoDrawLineType : std::int32_t {
 
 // The kinds ("type") of the host's own transforms, each value the code the
 // host receives, each written as its name.
-enum class ZoDrawPosition : std::int32_t { World = 0, Viewport = 1, Screen = 2, ScreenLocalOrigin = 3, WorldWithScreenOffset = 4 };
-enum class ZoDrawScale : std::int32_t { World = 0, Viewport = 1, Screen = 2, ViewportLocalOrigin = 3, ScreenLocalOrigin = 4 };
+enum class ZoDrawPosition : std::int32_t {
+    World = 0,
+    Viewport = 1,
+    Screen = 2,
+    ScreenLocalOrigin = 3,
+    WorldWithScreenOffset = 4,
+};
+enum class ZoDrawScale : std::int32_t {
+    World = 0,
+    Viewport = 1,
+    Screen = 2,
+    ViewportLocalOrigin = 3,
+    ScreenLocalOrigin = 4,
+};
 enum class ZoDrawOrientation : std::int32_t { World = 0, Screen = 1, ZAxis = 2 };
 
 // Where an image goes. The image is drawn at its pixel size; xOffset and

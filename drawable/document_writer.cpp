@@ -635,7 +635,8 @@ ZoDrawTransform& ZoDrawGraphics::transform(const ZoGePoint3d& origin, const ZoGe
     const auto component = [&](const char* name, const std::string& point) {
         return componentIndent + "<" + name + ">" + point + "</" + name + ">\n";
     };
-    std::string head = indentation(matrixLevel) + "<matrix>\n" + component("origin", checkedPoint("origin", "", origin)) +
+    std::string head = indentation(matrixLevel) + "<matrix>\n" +
+                       component("origin", checkedPoint("origin", "", origin)) +
                        component("xAxis", checkedPoint("xAxis", "", xAxis)) +
                        component("yAxis", checkedPoint("yAxis", "", yAxis)) +
                        component("zAxis", checkedPoint("zAxis", "", zAxis)) + indentation(matrixLevel) +

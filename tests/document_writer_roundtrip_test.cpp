@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <set>
@@ -20,6 +21,7 @@
 #include "drawable/ZoDrawDocument.h"
 #include "host/recording/recording_host.h"
 #include "support/png_writer.h"
+#include "support/writer_values.h"
 
 namespace {
 
@@ -228,14 +230,6 @@ std::vector<double> matrixNumbers(const ZoGeMatrix3d& m) {
     return v;
 }
 
-const ZoDrawLineType kLineTypes[] = {
-    ZoDrawLineType::Solid, ZoDrawLineType::Dashed, ZoDrawLineType::Dotted, ZoDrawLineType::DashDot,
-    ZoDrawLineType::ShortDash, ZoDrawLineType::MediumDash, ZoDrawLineType::LongDash, ZoDrawLineType::ShortDashX2,
-    ZoDrawLineType::MediumDashX2, ZoDrawLineType::LongDashX2, ZoDrawLineType::MediumLongDash,
-    ZoDrawLineType::MediumDashShortDashShortDash, ZoDrawLineType::LongDashShortDash, ZoDrawLineType::LongDashDotDot,
-    ZoDrawLineType::LongDashDot, ZoDrawLineType::MediumDashDotShortDashDot, ZoDrawLineType::SparseDot,
-    ZoDrawLineType::Solid6PixelsBlank6Pixels,
-};
 
 // A small PNG of random pixels, and the CRC of the pixels the host receives.
 struct Picture {
@@ -248,9 +242,9 @@ Picture randomPicture(Rng& rng) {
     Picture p;
     p.width = 1 + static_cast<std::uint32_t>(rng() % 9);
     p.height = 1 + static_cast<std::uint32_t>(rng() % 4);
-    const auto image =
-        pngfixture::PngImage::rgba(p.width, p.height, pngfixture::noiseSamples(p.width, p.height, PNG_COLOR_TYPE_RGBA, 8,
-                                                                               static_cast<std::uint32_t>(rng())));
+    const auto seed = static_cast<std::uint32_t>(rng());
+    const auto image = pngfixture::PngImage::rgba(
+        p.width, p.height, pngfixture::noiseSamples(p.width, p.height, PNG_COLOR_TYPE_RGBA, 8, seed));
     p.file = pngfixture::writePng(image);
     const pngfixture::Bytes bgra = pngfixture::expectedBgra(image);
     char text[16];
@@ -277,7 +271,8 @@ public:
                     g.color(t.color);
                     break;
                 case 2: {
-                    const ZoDrawLineType type = kLineTypes[rng_() % 18];
+                    const auto& types = zotest::kEveryLineType;
+                    const ZoDrawLineType type = types[rng_() % std::size(types)];
                     t.hasLineType = true;
                     t.lineType = static_cast<std::int32_t>(type);
                     g.lineType(type);

@@ -87,15 +87,7 @@ endif()
 
 # The consumers, built against the unpacked folder as a user would.
 consumer_cross_settings("${_prefix}")
-set(_build_config_args "")
-if(CONFIG)
-  set(_build_config_args --config "${CONFIG}")
-endif()
-run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${_build}" -G "${GENERATOR}"
-    "-DCMAKE_PREFIX_PATH=${_prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${CONFIG}"
-    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" "-DEXPECTED_VERSION=${VERSION}"
-    ${CONSUMER_CROSS_OPTIONS})
-run(${CMAKE_COMMAND} --build "${_build}" ${_build_config_args})
+build_consumer("${_prefix}" "${_build}" "-DEXPECTED_VERSION=${VERSION}")
 
 foreach(_name consumer writer_consumer recording_test)
   find_program(_program_${_name} NAMES ${_name}${CONSUMER_SUFFIX} ${_name} PATHS "${_build}" "${_build}/${CONFIG}"

@@ -9,18 +9,11 @@
 
 #include "drawable/ZoDrawDocument.h"
 #include "support/png_writer.h"
+#include "support/writer_values.h"
 #include "zodraw/tool_runner.h"
 
 namespace {
 
-const ZoDrawLineType kLineTypes[] = {
-    ZoDrawLineType::Solid, ZoDrawLineType::Dashed, ZoDrawLineType::Dotted, ZoDrawLineType::DashDot,
-    ZoDrawLineType::ShortDash, ZoDrawLineType::MediumDash, ZoDrawLineType::LongDash, ZoDrawLineType::ShortDashX2,
-    ZoDrawLineType::MediumDashX2, ZoDrawLineType::LongDashX2, ZoDrawLineType::MediumLongDash,
-    ZoDrawLineType::MediumDashShortDashShortDash, ZoDrawLineType::LongDashShortDash, ZoDrawLineType::LongDashDotDot,
-    ZoDrawLineType::LongDashDot, ZoDrawLineType::MediumDashDotShortDashDot, ZoDrawLineType::SparseDot,
-    ZoDrawLineType::Solid6PixelsBlank6Pixels,
-};
 
 ZoDrawDocument everyElement() {
     ZoDrawDocument document;
@@ -43,7 +36,7 @@ ZoDrawDocument everyElement() {
     }
     for (int kind = 0; kind < 3; ++kind)
         outer.rotateTransform(static_cast<ZoDrawOrientation>(kind), 0.5).graphics().line({0, 0, 0}, {1, 0, 0});
-    for (const ZoDrawLineType type : kLineTypes) outer.graphics().lineType(type).line({0, 0, 0}, {1, 0, 0});
+    for (const ZoDrawLineType type : zotest::kEveryLineType) outer.graphics().lineType(type).line({0, 0, 0}, {1, 0, 0});
     outer.graphics().graphics().graphics();
     return document;
 }
