@@ -22,12 +22,15 @@ constexpr std::size_t kMaxTextValueBytes = 9000000;
 // A drawable holds at most this many bytes (the length goes to the parser
 // as a 32-bit integer).
 constexpr std::uint64_t kMaxDocumentBytes = 2147483647;
-// In a document longer than the parser's lookup limit, libxml2 2.9 stops
-// when a start tag that began outside the last 500 bytes of the text reaches
-// into its last 250 ("Huge input lookup"), and the elements after it are not
-// drawn. White space after the root keeps every element out of that stretch.
+// In a text longer than its lookup limit, libxml2 2.9 stops ("Huge input
+// lookup") when one construct runs from before the last 500 bytes into the
+// last 250: a long start tag there, and the elements after it are not drawn.
+// A tail of empty comments after the root keeps every element out of that
+// stretch, and lets the parser catch up at each comment, so that it reads
+// the text to its end.
 constexpr std::uint64_t kParserLookupLimit = 10000000;
-constexpr std::size_t kLongDocumentTail = 1024;
+constexpr char kTailComment[] = "<!---->\n";
+constexpr std::size_t kTailComments = 128;
 
 // ---------------------------------------------------------------------------
 // Values as text.
@@ -707,14 +710,16 @@ char* ZoDrawDocument::newText(std::uint64_t& length) const {
     Output counter(nullptr);
     root_->write(counter);
     const std::uint64_t body = counter.length();
-    const std::size_t tail = body > kParserLookupLimit ? kLongDocumentTail : 0;
+    const std::size_t commentLength = sizeof kTailComment - 1;
+    const std::size_t tail = body > kParserLookupLimit ? kTailComments * commentLength : 0;
     if (body + tail > kMaxDocumentBytes)
         throw ZoDrawWriteError("drawable", "", std::to_string(body + tail) + " bytes",
                                "is longer than the 2147483647 bytes a drawable holds");
     std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(body + tail) + 1]);
     Output out(buffer.get());
     root_->write(out);  // allocates on its way, and may run out of memory
-    std::memset(buffer.get() + body, ' ', tail);
+    for (std::size_t at = 0; at < tail; at += commentLength)
+        std::memcpy(buffer.get() + body + at, kTailComment, commentLength);
     buffer[body + tail] = '\0';
     length = body + tail;
     return buffer.release();

@@ -138,6 +138,7 @@ TEST(DocumentWriter, NestingStopsAtTheLevelsADrawingReads) {
 
 // libxml2 stops on a long start tag near the end of a text of more than
 // 10,000,000 bytes; the writer keeps every element out of that stretch.
+// (document_writer_check_test.cpp has zodraw check read such a document.)
 TEST(DocumentWriter, ADocumentOfMoreThanTenMegabytesDrawsToItsLastElement) {
     ZoDrawDocument document;
     ZoDrawGraphics& many = document.graphics();

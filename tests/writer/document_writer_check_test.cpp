@@ -66,16 +66,23 @@ TEST(DocumentWriterCheck, WrittenDocumentsHaveNothingToReport) {
     ZoDrawDocument manyIds;
     manyIds.graphics().id(ids).graphics().id("\xF4\x8F\xBF\xBF \xEF\xBF\xBD \xE2\x82\xAC").line({0, 0, 0}, {1, 0, 0});
 
+    // Longer than libxml2's lookup limit of 10,000,000 bytes, with a long
+    // start tag last.
+    ZoDrawDocument large;
+    large.graphics().polyline(std::vector<ZoGePoint3d>(420000, ZoGePoint3d(1, 2, 3)));
+    large.graphics().id(std::string(5000, 'x')).line({7, 0, 0}, {8, 0, 0});
+
     const std::vector<std::pair<const char*, std::string>> documents = {
         {"every element", everyElement().text()},
         {"extreme numbers", extremeNumbers().text()},
         {"every printable id character", manyIds.text()},
         {"an empty document", ZoDrawDocument().text()},
+        {"a document of more than 10,000,000 bytes", large.text()},
     };
     for (const auto& [name, text] : documents) {
         SCOPED_TRACE(name);
         const zotool::ToolResult result = zotool::runZodraw({"check", zotool::writeScratch(".xml", text)});
-        EXPECT_EQ(result.status, 0) << text;
+        EXPECT_EQ(result.status, 0) << text.substr(0, 2000);
         EXPECT_EQ(result.out, "");
         EXPECT_EQ(result.err, "");
     }
