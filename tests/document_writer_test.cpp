@@ -141,9 +141,7 @@ TEST(DocumentWriter, NestingStopsAtTheLevelsADrawingReads) {
 // (document_writer_check_test.cpp has zodraw check read such a document.)
 TEST(DocumentWriter, ADocumentOfMoreThanTenMegabytesDrawsToItsLastElement) {
     ZoDrawDocument document;
-    ZoDrawGraphics& many = document.graphics();
-    const std::vector<ZoGePoint3d> points(420000, ZoGePoint3d(1, 2, 3));
-    many.polyline(points);
+    document.graphics().id(std::string(6000000, 'a')).graphics().id(std::string(6000000, 'b'));
     document.graphics().id(std::string(5000, 'x')).line({7, 0, 0}, {8, 0, 0});
     const std::string text = document.text();
     ASSERT_GT(text.size(), 10000000u);

@@ -69,7 +69,7 @@ TEST(DocumentWriterCheck, WrittenDocumentsHaveNothingToReport) {
     // Longer than libxml2's lookup limit of 10,000,000 bytes, with a long
     // start tag last.
     ZoDrawDocument large;
-    large.graphics().polyline(std::vector<ZoGePoint3d>(420000, ZoGePoint3d(1, 2, 3)));
+    large.graphics().id(std::string(6000000, 'a')).graphics().id(std::string(6000000, 'b'));
     large.graphics().id(std::string(5000, 'x')).line({7, 0, 0}, {8, 0, 0});
 
     const std::vector<std::pair<const char*, std::string>> documents = {
