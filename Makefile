@@ -4,6 +4,7 @@
 #   make bench  builds for speed, generates the inputs, runs every benchmark
 #               and ends with one table of the figures
 #   make test-win64  cross-builds for 64-bit Windows and runs every test under wine
+#   make package     builds the release archives: a Windows ZIP file and a Linux .tar.gz
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -30,7 +31,7 @@ WIN64_BUILD ?= build-win64
 # Outside every build tree, reused while its versions are unchanged.
 WIN64_DEPS ?= $(HOME)/.cache/zodraw/win64-deps
 
-.PHONY: all deps build test demo clean bench bench-deps bench-smoke bench-count win64-deps win64-build test-win64
+.PHONY: all deps build test demo clean bench bench-deps bench-smoke bench-count win64-deps win64-build test-win64 package
 
 all: build
 
@@ -129,6 +130,12 @@ win64-build: win64-deps
 # test discovery included, through scripts/wine-run.sh.
 test-win64: win64-build
 	ctest --test-dir $(WIN64_BUILD) --output-on-failure -j$(JOBS)
+
+# The release archives (cmake/Package.cmake), in each build's packages/.
+package: build win64-build
+	cd $(BUILD) && cpack
+	cd $(WIN64_BUILD) && cpack
+	@ls -1 $(CURDIR)/$(BUILD)/packages/*.tar.gz $(CURDIR)/$(WIN64_BUILD)/packages/*.zip
 
 clean:
 	rm -rf $(BUILD)

@@ -59,6 +59,15 @@ function(install_and_build_consumer prefix build)
     set(_config_args --config "${CONFIG}")
   endif()
   run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}" ${_config_args})
+  build_consumer("${prefix}" "${build}" ${ARGN})
+endfunction()
+
+# The same for a tree already installed at prefix (an unpacked archive).
+function(build_consumer prefix build)
+  set(_config_args "")
+  if(CONFIG)
+    set(_config_args --config "${CONFIG}")
+  endif()
   run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${build}" -G "${GENERATOR}"
       "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${CONFIG}"
       "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" ${ARGN}

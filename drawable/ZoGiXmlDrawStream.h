@@ -151,3 +151,13 @@ ZODRAW_API char* ZoEncodeBitmap(const BITMAPINFO* bitmapInfo);
 // Releases a buffer returned by the three functions above with the library's
 // own delete[] (safe across C runtimes, unlike a caller's delete[]); null is ignored.
 ZODRAW_API void ZoFreeBuffer(void* buffer);
+
+// The version of the loaded library, which may differ from the header's
+// ZODRAWSTREAM_VERSION_* a caller was compiled with: "1.0.0" and its numbers.
+struct ZoDrawStreamVersionNumbers {
+    std::int32_t major;
+    std::int32_t minor;
+    std::int32_t patch;
+};
+ZODRAW_API const char* ZoDrawStreamVersionText();
+ZODRAW_API ZoDrawStreamVersionNumbers ZoDrawStreamVersion();

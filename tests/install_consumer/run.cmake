@@ -29,6 +29,12 @@ if(NOT RUN_OUTPUT STREQUAL "consumer: ok ${VERSION}\n")
   message(FATAL_ERROR "unexpected consumer output: ${RUN_OUTPUT}")
 endif()
 
+find_built(writer_consumer)
+run(${CONSUMER_EMULATOR} "${BUILT}")
+if(NOT RUN_OUTPUT STREQUAL "writer_consumer: ok ${VERSION}\n")
+  message(FATAL_ERROR "unexpected writer_consumer output: ${RUN_OUTPUT}")
+endif()
+
 # These two use no host symbol, so they do not load libzohost themselves;
 # the library's own run path must find it.
 if(NOT CROSS)

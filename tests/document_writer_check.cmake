@@ -1,0 +1,12 @@
+# Documents from the document writer, judged by the real `zodraw check`
+# (tests/zodraw/tool_runner.* runs the tool). Deferred to the end of this
+# directory, where the tool tests' support library is defined.
+function(zodraw_add_document_writer_check_test)
+  if(TARGET zodraw AND TARGET zodraw_tool_test_support)
+    add_executable(document_writer_check_test ${CMAKE_CURRENT_SOURCE_DIR}/writer/document_writer_check_test.cpp)
+    target_link_libraries(document_writer_check_test PRIVATE zodraw_tool_test_support GTest::gtest_main)
+    add_dependencies(document_writer_check_test zodraw)
+    gtest_discover_tests(document_writer_check_test DISCOVERY_MODE PRE_TEST)
+  endif()
+endfunction()
+cmake_language(DEFER CALL zodraw_add_document_writer_check_test)
