@@ -24,7 +24,7 @@ namespace {
 // The allowance for the peak above the document, besides the marker-to-id
 // table the pass leaves: the pass holds only its open elements, so what it
 // needs should not grow with the document. The parser's own copy of the text
-// still does (docs/performance-round2.md says why it stays), and this row
+// still does (docs/performance.md says why it stays), and this row
 // shows it.
 constexpr double kMiB = 1024.0 * 1024.0;
 constexpr double kTransientAllowanceMiB = 2.0;

@@ -1,9 +1,9 @@
 # Installation: the plug-in and the stand-in host library, the public header
-# with the host headers it includes, the recording test kit, zodraw, the
-# schema, a CMake package (find_package(ZoDrawStream) gives
+# with the host and platform headers it includes, the recording test kit,
+# zodraw, the schema, a CMake package (find_package(ZoDrawStream) gives
 # ZoDrawStream::ZoDrawStream and ZoDrawStream::Recording) and pkg-config
-# files (ZoDrawStream, ZoDrawStreamRecording). cairo belongs to zodraw alone and appears in neither
-# package.
+# files (ZoDrawStream, ZoDrawStreamRecording). cairo belongs to zodraw alone
+# and appears in no package.
 include(CMakePackageConfigHelpers)
 
 set(ZODRAW_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/ZoDrawStream"

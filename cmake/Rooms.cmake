@@ -14,13 +14,25 @@
 
 set(ZODRAW_ROOM_ROOTS "${PROJECT_BINARY_DIR}/rooms")
 
+# Makes <link> a symbolic link to <target> (again, when it points elsewhere:
+# a build tree configured from another checkout).
+function(zodraw_room_link target link)
+  if(IS_SYMLINK "${link}")
+    file(READ_SYMLINK "${link}" _points_to)
+    if(_points_to STREQUAL target)
+      return()
+    endif()
+    file(REMOVE "${link}")
+  endif()
+  get_filename_component(_dir "${link}" DIRECTORY)
+  file(MAKE_DIRECTORY "${_dir}")
+  file(CREATE_LINK "${target}" "${link}" SYMBOLIC)
+endfunction()
+
 # Sets <out> to the include root that exposes <folder> and nothing else.
 function(zodraw_room_root folder out)
   set(_root "${ZODRAW_ROOM_ROOTS}/${folder}")
-  if(NOT IS_SYMLINK "${_root}/${folder}")
-    file(MAKE_DIRECTORY "${_root}")
-    file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${_root}/${folder}" SYMBOLIC)
-  endif()
+  zodraw_room_link("${PROJECT_SOURCE_DIR}/${folder}" "${_root}/${folder}")
   set(${out} "${_root}" PARENT_SCOPE)
 endfunction()
 
@@ -50,11 +62,7 @@ endfunction()
 function(zodraw_room_exception target)
   set(_root "${ZODRAW_ROOM_ROOTS}/exceptions/${target}")
   foreach(_header IN LISTS ARGN)
-    get_filename_component(_dir "${_root}/${_header}" DIRECTORY)
-    file(MAKE_DIRECTORY "${_dir}")
-    if(NOT IS_SYMLINK "${_root}/${_header}")
-      file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${_header}" "${_root}/${_header}" SYMBOLIC)
-    endif()
+    zodraw_room_link("${PROJECT_SOURCE_DIR}/${_header}" "${_root}/${_header}")
   endforeach()
   target_include_directories(${target} PRIVATE "${_root}")
 endfunction()

@@ -30,5 +30,9 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
       COMMENT "Creating the wine prefix"
       VERBATIM)
     add_custom_target(zodraw_wineprefix ALL DEPENDS "${_zodraw_wineprefix}/.ready")
+    # ctest boots the wine session before its first test, so that no test
+    # waits on the boot (scripts/wine-run.sh says why that matters).
+    file(WRITE "${PROJECT_BINARY_DIR}/CTestCustom.cmake"
+      "set(CTEST_CUSTOM_PRE_TEST \"${_zodraw_emulator} ${_zodraw_wineprefix} --start\")\n")
   endif()
 endif()
