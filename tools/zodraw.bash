@@ -6,7 +6,7 @@ _zodraw() {
     local prev=${COMP_WORDS[COMP_CWORD-1]}
     COMPREPLY=()
     if [[ $COMP_CWORD -eq 1 ]]; then
-        COMPREPLY=($(compgen -W "render pick ids check encode-image trace --help --version -V" -- "$cur"))
+        COMPREPLY=($(compgen -W "render pick ids check encode-image trace diff --help --version -V" -- "$cur"))
         return
     fi
 
@@ -20,11 +20,12 @@ _zodraw() {
         check) options="-q --quiet --schema --format --max-problems --help" ;;
         encode-image) options="--position --help" ;;
         trace) options="--viewport --3d --entity-traits --format --strict --help" ;;
+        diff) options="--format --image -w --width -h --height --help" ;;
         *) return ;;
     esac
 
     case $prev in
-        -o | --output | --schema)
+        -o | --output | --schema | --image)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;

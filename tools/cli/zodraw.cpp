@@ -32,9 +32,12 @@ const char kUsage[] =
     "      line per problem as FILE:LINE: PATH (id 'ID'): message.\n"
     "  encode-image [--position X,Y,Z] PNG\n"
     "      Print an <image> element holding the PNG file as Base64.\n"
-    "  trace [--viewport] [--3d] [--entity-traits] [FILE]\n"
+    "  trace [--viewport] [--3d] [--entity-traits] [--format text|json] [--strict] [FILE]\n"
     "      Draw FILE once on a recording host and print every host call, the\n"
     "      cursor type and the marker-to-id table.\n"
+    "  diff [--format text|json] [--image OUT] A B\n"
+    "      Tell what changes in the drawing from A to B: host calls removed,\n"
+    "      added and changed, grouped by id.\n"
     "\n"
     "VIEW OPTIONS (render, pick and ids): --3d, --viewport, --region X0,Y0,X1,Y1,\n"
     "--fit-id ID, --antialias none|default.\n"
@@ -44,7 +47,8 @@ const char kUsage[] =
     "  -V, --version  print the version\n"
     "\n"
     "Exit status: 0 on success; 1 for a negative answer (check found problems,\n"
-    "pick found no id); 2 for an error (usage, unreadable input, failed output).\n";
+    "pick found no id, diff found a difference, --strict found a problem);\n"
+    "2 for an error (usage, unreadable input, failed output).\n";
 
 int runCommand(const std::string& command, const std::vector<std::string>& args) {
     if (command == "trace") return zodraw::runTrace(args);
@@ -53,7 +57,8 @@ int runCommand(const std::string& command, const std::vector<std::string>& args)
     if (command == "pick") return zodraw::runPick(args);
     if (command == "ids") return zodraw::runIds(args);
     if (command == "encode-image") return zodraw::runEncodeImage(args);
-    const std::string best = zodraw::closest(command, {"render", "pick", "ids", "check", "encode-image", "trace"});
+    if (command == "diff") return zodraw::runDiff(args);
+    const std::string best = zodraw::closest(command, {"render", "pick", "ids", "check", "encode-image", "trace", "diff"});
     return zodraw::usageError("unknown command '" + command + "'" + (best.empty() ? "" : "; did you mean '" + best + "'?"));
 }
 
