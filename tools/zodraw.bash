@@ -14,7 +14,7 @@ _zodraw() {
     local view="-w --width -h --height --region --fit-id --antialias --3d --viewport"
     local options
     case $command in
-        render) options="-o --output -f --format -b --background --highlight --only --strict $view --help" ;;
+        render) options="-o --output -f --format -b --background --highlight --only --strict --watch --watch-count $view --help" ;;
         pick) options="--aperture --all --format $view --help" ;;
         ids) options="--format $view --help" ;;
         check) options="-q --quiet --schema --format --max-problems --help" ;;
@@ -40,7 +40,7 @@ _zodraw() {
             COMPREPLY=($(compgen -W "default none" -- "$cur"))
             return ;;
         -w | --width | -h | --height | -b | --background | --region | --fit-id | --aperture | --position | \
-            --highlight | --only | --max-problems)
+            --highlight | --only | --max-problems | --watch-count)
             return ;;  # a value of the user's own
     esac
 
