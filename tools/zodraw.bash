@@ -6,7 +6,7 @@ _zodraw() {
     local prev=${COMP_WORDS[COMP_CWORD-1]}
     COMPREPLY=()
     if [[ $COMP_CWORD -eq 1 ]]; then
-        COMPREPLY=($(compgen -W "render pick ids check encode-image trace --help --version -V" -- "$cur"))
+        COMPREPLY=($(compgen -W "render pick ids check encode-image trace diff --help --version -V" -- "$cur"))
         return
     fi
 
@@ -14,17 +14,18 @@ _zodraw() {
     local view="-w --width -h --height --region --fit-id --antialias --3d --viewport"
     local options
     case $command in
-        render) options="-o --output -f --format -b --background --highlight --only --strict $view --help" ;;
+        render) options="-o --output -f --format -b --background --highlight --only --strict --watch --watch-count $view --help" ;;
         pick) options="--aperture --all --format $view --help" ;;
         ids) options="--format $view --help" ;;
         check) options="-q --quiet --schema --format --max-problems --help" ;;
         encode-image) options="--position --help" ;;
         trace) options="--viewport --3d --entity-traits --format --strict --help" ;;
+        diff) options="--format --image -w --width -h --height --help" ;;
         *) return ;;
     esac
 
     case $prev in
-        -o | --output | --schema)
+        -o | --output | --schema | --image)
             compopt -o filenames 2>/dev/null
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
@@ -39,7 +40,7 @@ _zodraw() {
             COMPREPLY=($(compgen -W "default none" -- "$cur"))
             return ;;
         -w | --width | -h | --height | -b | --background | --region | --fit-id | --aperture | --position | \
-            --highlight | --only | --max-problems)
+            --highlight | --only | --max-problems | --watch-count)
             return ;;  # a value of the user's own
     esac
 

@@ -37,7 +37,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 }  // namespace
 
 TEST(CommandLine, EveryCommandTakesHelp) {
-    for (const std::string command : {"render", "pick", "ids", "check", "encode-image", "trace"}) {
+    for (const std::string command : {"render", "pick", "ids", "check", "encode-image", "trace", "diff"}) {
         const zotool::ToolResult result = runZodraw({command, "--help"});
         EXPECT_EQ(result.status, 0) << command;
         EXPECT_EQ(result.out.rfind("usage: zodraw " + command + " ", 0), 0u) << command << ": " << result.out;
@@ -46,7 +46,7 @@ TEST(CommandLine, EveryCommandTakesHelp) {
 }
 
 TEST(CommandLine, UsageErrorsPointAtTheCommandsHelp) {
-    for (const std::string command : {"render", "pick", "ids", "check", "encode-image", "trace"}) {
+    for (const std::string command : {"render", "pick", "ids", "check", "encode-image", "trace", "diff"}) {
         const zotool::ToolResult result = runZodraw({command, "--no-such-option"});
         EXPECT_EQ(result.status, 2) << command;
         EXPECT_EQ(result.err.rfind("zodraw: error: " + command + ": unknown option", 0), 0u) << result.err;

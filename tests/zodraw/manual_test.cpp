@@ -19,7 +19,7 @@ namespace {
 
 using Options = std::set<std::string>;
 
-const char* const kCommands[] = {"render", "pick", "ids", "check", "encode-image", "trace"};
+const char* const kCommands[] = {"render", "pick", "ids", "check", "encode-image", "trace", "diff"};
 
 // Every "--long" in the text, and every "-x" written as "-x, --long".
 Options optionsIn(const std::string& text) {

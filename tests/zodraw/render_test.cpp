@@ -4,9 +4,14 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "drawable/ZoGiXmlDrawStream.h"
@@ -587,4 +592,38 @@ TEST(Render, StrictExitsWithOneWhenCheckFindsAProblem) {
         args[1] = clean;
         EXPECT_EQ(runZodraw(args).status, 0) << command;
     }
+}
+
+// --watch renders again when the file changes, one line per render, and
+// writes each image whole (nothing but the image in its directory). The
+// test changes the file until the tool has rendered twice (--watch-count).
+TEST(Render, WatchRendersAgainWhenTheFileChanges) {
+    const std::string in = writeScratch(".xml", framed(""));
+    const std::filesystem::path directory = scratchPath(".dir");
+    std::filesystem::create_directory(directory);
+    const std::string png = (directory / "watched.png").string();
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        // Bounded: the tool ends after its second render, and so does this.
+        for (int i = 0; i < 600 && !done; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!std::filesystem::exists(png)) continue;
+            std::ofstream(in, std::ios::binary) << framed(std::string(static_cast<std::size_t>(i % 7 + 1), ' '));
+        }
+    });
+    const zotool::ToolResult result =
+        runZodraw({"render", "--watch", "--watch-count", "2", in, "-o", png, "-w", "100"});
+    done = true;
+    editor.join();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "render 1: '" + in + "' -> '" + png + "'\nrender 2: '" + in + "' -> '" + png + "'\n");
+    EXPECT_TRUE(Picture(png).valid());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"watched.png"});
+    std::filesystem::remove_all(directory);
+
+    EXPECT_EQ(runZodraw({"render", "--watch", in}).status, 2);                         // no -o
+    EXPECT_EQ(runZodraw({"render", "--watch-count", "2", in, "-o", png}).status, 2);  // no --watch
+    EXPECT_EQ(runZodraw({"render", "--watch", "-o", png}, framed("")).status, 2);     // standard input
 }

@@ -88,3 +88,54 @@ TEST(TraceCommand, JsonHoldsTheSameCallsCursorAndIds) {
         << text.out;
     EXPECT_EQ(zotool::runZodraw({"trace", "--format", "xml", in}).status, 2);
 }
+
+// zodraw diff: calls removed, added and changed, grouped by id; nothing and
+// status 0 for documents that draw the same.
+TEST(Diff, TellsWhatChangesByIdAndPicturesIt) {
+    const std::string a = zotool::writeScratch(
+        ".xml", "<drawable><graphics id='door'><line start='0,0,0' end='10,0,0'/></graphics>"
+                "<graphics id='gone'><circle center='5,5,0' radius='1'/></graphics>"
+                "<graphics><line start='0,10,0' end='10,10,0'/></graphics></drawable>");
+    const std::string b = zotool::writeScratch(
+        ".xml", "<drawable><graphics id='door'><line start='0,0,0' end='12,0,0'/></graphics>"
+                "<graphics><line start='0,10,0' end='10,10,0'/></graphics>"
+                "<graphics id='new' color='#FF0000'><line start='0,5,0' end='1,5,0'/></graphics></drawable>");
+    const zotool::ToolResult same = zotool::runZodraw({"diff", a, a});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+    const zotool::ToolResult text = zotool::runZodraw({"diff", a, b});
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_EQ(text.out,
+              "id 'door': 1 changed\n"
+              "  changed: drawPolyline 2 0 0 0 10 0 0 -> drawPolyline 2 0 0 0 12 0 0\n"
+              "id 'gone': 1 removed\n"
+              "  removed: drawCircle 5 5 0 1 0 0 1\n"
+              "id 'new': 3 added\n"
+              "  added: applyColor 255 0 0\n"
+              "  added: drawPolyline 2 0 5 0 1 5 0\n"
+              "  added: applyColor 0 0 0\n");
+    const zotool::ToolResult json = zotool::runZodraw({"diff", "--format", "json", a, b});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_NE(json.out.find("{\"id\": \"door\", \"removed\": [], \"added\": [], \"changed\": [{\"from\": "
+                            "\"drawPolyline 2 0 0 0 10 0 0\", \"to\": \"drawPolyline 2 0 0 0 12 0 0\"}]}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(json.out.rfind("{\"same\": false, ", 0), 0u) << json.out;
+
+    // The picture: what only A draws red, only B green.
+    const std::string png = zotool::scratchPath(".png");
+    ASSERT_EQ(zotool::runZodraw({"diff", "--image", png, "-w", "200", a, b}).status, 1);
+    const zotool::Picture picture(png);
+    ASSERT_TRUE(picture.valid());
+    bool red = false, green = false;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const zotool::Rgba p = picture.at(x, y);
+            red = red || (p.red > 200 && p.green < 50);
+            green = green || (p.green > 150 && p.red < 50);
+        }
+    EXPECT_TRUE(red);
+    EXPECT_TRUE(green);
+    EXPECT_EQ(zotool::runZodraw({"diff", a}).status, 2);
+    EXPECT_EQ(zotool::runZodraw({"diff", a, zotool::scratchPath(".missing")}).status, 2);
+}

@@ -1,5 +1,5 @@
 // zodraw check: tells, for each file, everything the library will not draw as
-// written, as FILE:LINE: PATH (id 'ID'): message lines or as JSON objects.
+// written, as FILE:LINE[:COLUMN]: PATH (id 'ID'): message lines or as JSON objects.
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
@@ -34,11 +34,12 @@ const char kCheckUsage[] =
     "problem is printed as soon as it is found, in document order, as\n"
     "  FILE:LINE: PATH (id 'ID'): message\n"
     "where PATH locates the element (/drawable/graphics[2]/line[1]) and ID is\n"
-    "the nearest id around it, if any.\n"
+    "the nearest id around it, if any; a problem in an attribute is told at\n"
+    "its own line and the column of its value, as FILE:LINE:COLUMN:.\n"
     "\n"
     "  --format json      one JSON object per problem and line instead: file,\n"
-    "                     line, path, id, element, attribute, value, reads (what\n"
-    "                     the library reads), severity and message\n"
+    "                     line, column, path, id, element, attribute, value,\n"
+    "                     reads (what the library reads), severity and message\n"
     "  --max-problems N   stop after N problems (1 to 1000000000)\n"
     "  -q, --quiet        print no problems and no summary, only set the exit status\n"
     "  --schema RNG       validate against another schema; messages then say\n"

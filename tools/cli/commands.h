@@ -12,7 +12,7 @@ namespace zodraw {
 // One exit status rule for every command, so that scripts can tell a
 // negative answer from a failure.
 constexpr int kExitSuccess = 0;
-constexpr int kExitNegative = 1;  // check found problems, pick found no id
+constexpr int kExitNegative = 1;  // check found problems, pick found no id, diff found a difference
 constexpr int kExitError = 2;     // a usage error, unreadable input or failed output
 
 // Each command takes the arguments after its name and returns the exit status.
@@ -22,6 +22,7 @@ int runPick(const std::vector<std::string>& args);
 int runIds(const std::vector<std::string>& args);
 int runCheck(const std::vector<std::string>& args);
 int runEncodeImage(const std::vector<std::string>& args);
+int runDiff(const std::vector<std::string>& args);
 
 // How many problems `zodraw check` reports in document (for --strict).
 long problemsIn(const std::string& document);

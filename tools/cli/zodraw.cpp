@@ -20,21 +20,25 @@ const char kUsage[] =
     "'zodraw COMMAND --help' shows a command's options.\n"
     "\n"
     "Commands:\n"
-    "  render [-o OUT] [-w W] [-h H] [-b COLOUR] [-f FORMAT] [VIEW OPTIONS] FILE\n"
+    "  render [-o OUT] [-w W] [-h H] [-b COLOUR] [-f FORMAT] [--highlight ID | --only ID]\n"
+    "         [--watch] [--strict] [VIEW OPTIONS] FILE\n"
     "      Draw FILE through the cairo reference host into a PNG, SVG or PDF image.\n"
-    "  pick [-w W] [-h H] [--aperture N] [--all] [VIEW OPTIONS] FILE X Y\n"
+    "  pick [-w W] [-h H] [--aperture N] [--all] [--format text|json] [VIEW OPTIONS] FILE X Y\n"
     "      Print the id drawn at pixel (X, Y) of the image that render draws.\n"
     "  ids [-w W] [-h H] [--format text|json] [VIEW OPTIONS] FILE\n"
     "      List every id with its marker and its box, in world coordinates and\n"
     "      in the pixels of the image that render draws.\n"
-    "  check [--schema RNG] [--format text|json] [--max-problems N] FILE...\n"
+    "  check [-q] [--schema RNG] [--format text|json] [--max-problems N] FILE...\n"
     "      Tell what the library will not draw as written in each FILE; one\n"
-    "      line per problem as FILE:LINE: PATH (id 'ID'): message.\n"
+    "      line per problem as FILE:LINE[:COLUMN]: PATH (id 'ID'): message.\n"
     "  encode-image [--position X,Y,Z] PNG\n"
     "      Print an <image> element holding the PNG file as Base64.\n"
-    "  trace [--viewport] [--3d] [--entity-traits] [FILE]\n"
+    "  trace [--viewport] [--3d] [--entity-traits] [--format text|json] [--strict] [FILE]\n"
     "      Draw FILE once on a recording host and print every host call, the\n"
     "      cursor type and the marker-to-id table.\n"
+    "  diff [--format text|json] [--image OUT] A B\n"
+    "      Tell what changes in the drawing from A to B: host calls removed,\n"
+    "      added and changed, grouped by id.\n"
     "\n"
     "VIEW OPTIONS (render, pick and ids): --3d, --viewport, --region X0,Y0,X1,Y1,\n"
     "--fit-id ID, --antialias none|default.\n"
@@ -44,7 +48,8 @@ const char kUsage[] =
     "  -V, --version  print the version\n"
     "\n"
     "Exit status: 0 on success; 1 for a negative answer (check found problems,\n"
-    "pick found no id); 2 for an error (usage, unreadable input, failed output).\n";
+    "pick found no id, diff found a difference, --strict found a problem);\n"
+    "2 for an error (usage, unreadable input, failed output).\n";
 
 int runCommand(const std::string& command, const std::vector<std::string>& args) {
     if (command == "trace") return zodraw::runTrace(args);
@@ -53,7 +58,8 @@ int runCommand(const std::string& command, const std::vector<std::string>& args)
     if (command == "pick") return zodraw::runPick(args);
     if (command == "ids") return zodraw::runIds(args);
     if (command == "encode-image") return zodraw::runEncodeImage(args);
-    const std::string best = zodraw::closest(command, {"render", "pick", "ids", "check", "encode-image", "trace"});
+    if (command == "diff") return zodraw::runDiff(args);
+    const std::string best = zodraw::closest(command, {"render", "pick", "ids", "check", "encode-image", "trace", "diff"});
     return zodraw::usageError("unknown command '" + command + "'" + (best.empty() ? "" : "; did you mean '" + best + "'?"));
 }
 

@@ -7,7 +7,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 #include <memory>
 #include <set>
 
@@ -45,6 +48,9 @@ const char kRenderUsage[] =
     "%s"
     "      --highlight ID     draw everything not drawn with the id ID faded\n"
     "      --only ID          draw only what is drawn with the id ID\n"
+    "      --watch            render again whenever FILE changes, one line per\n"
+    "                         render on standard output, until Ctrl-C; needs -o\n"
+    "      --watch-count N    with --watch, stop after N renders (1 to 1000000)\n"
     "      --strict           exit with 1 when 'zodraw check' finds a problem in FILE\n"
     "                         (the image is written all the same)\n"
     "      --help             show this text\n";
@@ -147,7 +153,38 @@ struct RenderOptions {
     bool focus = false;
     std::string focusId;
     FocusCanvas::Others others = FocusCanvas::Others::Faded;
+    bool watch = false;
+    long watchCount = 0;  // 0: until interrupted
 };
+
+// How often --watch looks at the file: often enough to feel immediate,
+// seldom enough to cost nothing.
+constexpr int kWatchPollMilliseconds = 200;
+// --watch-count's largest value.
+constexpr long kMaxWatchCount = 1000000;
+
+// Set by Ctrl-C; --watch ends at its next look.
+volatile std::sig_atomic_t interrupted = 0;
+extern "C" void onInterrupt(int) { interrupted = 1; }
+
+// What --watch compares: the file's modification time and size, which every
+// platform keeps (no change notification needed).
+struct Stamp {
+    bool exists = false;
+    std::filesystem::file_time_type time;
+    std::uintmax_t size = 0;
+    bool operator==(const Stamp& o) const { return exists == o.exists && time == o.time && size == o.size; }
+};
+
+Stamp stampOf(const std::string& path) {
+    Stamp s;
+    std::error_code ec;
+    s.time = std::filesystem::last_write_time(path, ec);
+    if (ec) return s;
+    s.size = std::filesystem::file_size(path, ec);
+    s.exists = !ec;
+    return s;
+}
 
 // The output, its format and the background, checked before the document is read.
 int readRenderOptions(const ParsedOptions& parsed, RenderOptions& render) {
@@ -172,6 +209,17 @@ int readRenderOptions(const ParsedOptions& parsed, RenderOptions& render) {
         render.focusId = parsed.get(parsed.has("only") ? "only" : "highlight");
         render.others = parsed.has("only") ? FocusCanvas::Others::LeftOut : FocusCanvas::Others::Faded;
     }
+    render.watch = parsed.has("watch");
+    if (parsed.has("watch-count")) {
+        if (!render.watch) return usageError("render", "--watch-count goes with --watch");
+        if (!parsePositive(parsed.get("watch-count"), kMaxWatchCount, render.watchCount))
+            return usageError("render", "--watch-count takes a whole number from 1 to " + std::to_string(kMaxWatchCount) +
+                                            ", not '" + parsed.get("watch-count") + "'");
+    }
+    if (render.watch && render.output == "-")
+        return usageError("render", "--watch writes a file again and again; give -o FILE");
+    if (render.watch && parsed.arguments.empty())
+        return usageError("render", "--watch needs a FILE to watch, not standard input");
     if (render.output == "-" && render.format != Format::Svg && standardOutputIsTerminal())
         return usageError("render", std::string("will not write a ") + (render.format == Format::Png ? "PNG" : "PDF") +
                                         " image to a terminal; give -o FILE or redirect standard output");
@@ -272,6 +320,8 @@ std::string colourNamesHelp() {
 
 }  // namespace
 
+int renderOnce(OpenedView& view, const RenderOptions& render);
+
 int runRender(const std::vector<std::string>& args) {
     OpenedView view;
     RenderOptions render;
@@ -280,10 +330,40 @@ int runRender(const std::vector<std::string>& args) {
     const int opened =
         openView("render", args,
                  {{'o', "output", true}, {'f', "format", true}, {'b', "background", true}, {0, "strict", false},
-                  {0, "highlight", true}, {0, "only", true}},
+                  {0, "highlight", true}, {0, "only", true}, {0, "watch", false}, {0, "watch-count", true}},
                  usage.c_str(), 0, [&render](const ParsedOptions& parsed) { return readRenderOptions(parsed, render); }, view);
     if (opened != kCommandGoesOn) return opened;
+    if (!render.watch) return renderOnce(view, render);
 
+    // Watching: the same options, the document read again each time the
+    // file changes. The output is replaced whole each time (never a partial
+    // file), and a render that fails leaves the last good one in place.
+    if (view.input == "-") return usageError("render", "--watch needs a FILE to watch, not standard input");
+    std::signal(SIGINT, onInterrupt);
+    Stamp last = stampOf(view.input);
+    long renders = 0;
+    int status = renderOnce(view, render);
+    for (;;) {
+        ++renders;
+        std::printf("render %ld: %s -> %s%s\n", renders, quotedInput(view.input).c_str(), quotedInput(render.output).c_str(),
+                    status == kExitSuccess ? "" : " failed; the last image stays");
+        std::fflush(stdout);
+        if (render.watchCount > 0 && renders >= render.watchCount) break;
+        Stamp now = last;
+        while (!interrupted && now == last) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kWatchPollMilliseconds));
+            now = stampOf(view.input);
+        }
+        if (interrupted) break;
+        last = now;
+        status = loadAndLayOut("render", view.input, view.options, view.drawable, view.layout, &view.document);
+        if (status == kCommandGoesOn) status = renderOnce(view, render);
+    }
+    std::signal(SIGINT, SIG_DFL);
+    return kExitSuccess;
+}
+
+int renderOnce(OpenedView& view, const RenderOptions& render) {
     std::set<std::int64_t> markers;
     if (render.focus && !focusMarkers(view.drawable, render.focusId, markers))
         return failure("render: " + std::string(render.others == FocusCanvas::Others::Faded ? "--highlight" : "--only") +

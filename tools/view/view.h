@@ -52,6 +52,12 @@ std::string withDrawOptions(const char* usage);
 int loadAndLayOut(const std::string& command, const std::string& input, const DrawOptions& options,
                   ZoGiXmlDrawStream& drawable, Layout& layout, std::string* document = nullptr);
 
+// Lays two loaded documents out on one image, the view fitting what either
+// draws (zodraw diff's picture). kCommandGoesOn, or the exit status after the
+// message when cairo cannot draw an image of that size.
+int layOutTogether(const std::string& command, ZoGiXmlDrawStream& first, ZoGiXmlDrawStream& second,
+                   const DrawOptions& options, Layout& layout);
+
 // What a view command has once its opening is done: its options read, the
 // document loaded into the drawable and laid out on the image.
 struct OpenedView {
