@@ -53,11 +53,7 @@ XmlDrawer::XmlDrawer(const char* passText, std::int32_t length, PassOutput passO
       lineTypes_(lineTypeTable()),
       numbers_(NumberReading::now()),
       spareVertices_(storage_->spareVertices) {
-    std::memset(&saxHandler_, 0, sizeof saxHandler_);
-    saxHandler_.initialized = XML_SAX2_MAGIC;
-    saxHandler_.startElementNs = onStartElement;
-    saxHandler_.endElementNs = onEndElement;
-    saxHandler_.characters = onCharacters;
+    saxHandler_ = saxCallbacks(onStartElement, onEndElement, onCharacters);
 }
 
 XmlDrawer::~XmlDrawer() { releaseHandlers(); }

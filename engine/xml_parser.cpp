@@ -103,6 +103,16 @@ ParseEnd notStarted() {
 
 }  // namespace
 
+xmlSAXHandler saxCallbacks(startElementNsSAX2Func start, endElementNsSAX2Func end, charactersSAXFunc characters) {
+    xmlSAXHandler record;
+    std::memset(&record, 0, sizeof record);
+    record.initialized = XML_SAX2_MAGIC;
+    record.startElementNs = start;
+    record.endElementNs = end;
+    record.characters = characters;
+    return record;
+}
+
 SaxParser::~SaxParser() {
     if (kept_ != nullptr) xmlFreeParserCtxt(kept_);
 }
@@ -152,11 +162,7 @@ ParseEnd SaxParser::pushWhole(const char* text, std::int32_t length) {
         // with this parser's callbacks in its own record.
         kept_ = xmlNewParserCtxt();
         if (kept_ == nullptr) return notStarted();
-        std::memset(kept_->sax, 0, sizeof *kept_->sax);
-        kept_->sax->initialized = XML_SAX2_MAGIC;
-        kept_->sax->startElementNs = startElement;
-        kept_->sax->endElementNs = endElement;
-        kept_->sax->characters = characters;
+        *kept_->sax = saxCallbacks(startElement, endElement, characters);
         kept_->userData = this;
     }
     // The first four bytes alone, as a push parser is meant to start: they

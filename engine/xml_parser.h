@@ -24,6 +24,10 @@ enum class Feeding {
     AsDrawn,
 };
 
+// A SAX2 record with only the element and character callbacks set, as every
+// reader of documents here hands to SaxParser::parse.
+xmlSAXHandler saxCallbacks(startElementNsSAX2Func start, endElementNsSAX2Func end, charactersSAXFunc characters);
+
 // Where libxml2's messages about a parse go: nowhere by default, or to one
 // structured error function (zodraw check reports them).
 struct ParserMessages {

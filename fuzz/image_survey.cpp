@@ -60,12 +60,7 @@ void surveyCharacters(void* userData, const xmlChar*, int) {
 Survey survey(const std::string& text) {
     Survey result;
     if (text.empty()) return result;
-    xmlSAXHandler sax;
-    std::memset(&sax, 0, sizeof sax);
-    sax.initialized = XML_SAX2_MAGIC;
-    sax.startElementNs = surveyStart;
-    sax.endElementNs = surveyEnd;
-    sax.characters = surveyCharacters;
+    const xmlSAXHandler sax = saxCallbacks(surveyStart, surveyEnd, surveyCharacters);
     // As the pass parses, so that the survey sees what a draw sees.
     SaxParser parser;
     result.wellFormed = parser.parse(text.data(), static_cast<std::int32_t>(text.size()), sax, &result,

@@ -25,14 +25,7 @@ void onStart(void* data, const xmlChar*, const xmlChar*, const xmlChar*, int, co
 }
 void onEnd(void* data, const xmlChar*, const xmlChar*, const xmlChar*) { --static_cast<Counts*>(data)->depth; }
 
-xmlSAXHandler callbacks() {
-    xmlSAXHandler sax;
-    std::memset(&sax, 0, sizeof sax);
-    sax.initialized = XML_SAX2_MAGIC;
-    sax.startElementNs = onStart;
-    sax.endElementNs = onEnd;
-    return sax;
-}
+xmlSAXHandler callbacks() { return saxCallbacks(onStart, onEnd, nullptr); }
 
 std::string nested(int levels) {
     std::string text;

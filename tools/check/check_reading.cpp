@@ -399,12 +399,7 @@ Reading readAsLibrary(const std::string& bytes) {
     b.parser = &parser;
     b.doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     if (b.doc == nullptr) return reading;
-    xmlSAXHandler sax;
-    std::memset(&sax, 0, sizeof sax);
-    sax.initialized = XML_SAX2_MAGIC;
-    sax.startElementNs = onStart;
-    sax.endElementNs = onEnd;
-    sax.characters = onCharacters;
+    const xmlSAXHandler sax = saxCallbacks(onStart, onEnd, onCharacters);
     // The parse the library's own draw is checked against, with libxml2's
     // reports of what went wrong, which a draw silences, handed to onError.
     const ParseEnd end = parser.parse(bytes.data(), static_cast<std::int32_t>(length), sax, &b, Feeding::FreshPull,
