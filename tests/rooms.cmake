@@ -19,6 +19,9 @@ set(_zodraw_room_cases
   "zodraw_drawable        engine/xml_drawer.h                 yes"
   "zorecord               drawable/ZoGiXmlDrawStream.h        yes"
   "zorecord               engine/xml_drawer.h                 no"
+  "zodraw_tool            testkit/recording_host.h            yes"
+  "zodraw_tool            engine/value_parsers.h              yes"
+  "zodraw_tool            encoding/base64.h                   no"
 )
 set(_index 0)
 foreach(_case IN LISTS _zodraw_room_cases)
@@ -26,6 +29,9 @@ foreach(_case IN LISTS _zodraw_room_cases)
   list(GET _case 0 _room)
   list(GET _case 1 _header)
   list(GET _case 2 _allowed)
+  if(NOT TARGET ${_room})
+    continue()  # zodraw_tool, in a build without the tools
+  endif()
   math(EXPR _index "${_index} + 1")
   set(_probe rooms_probe_${_index})
   set(_source "${CMAKE_CURRENT_BINARY_DIR}/rooms/${_probe}.cpp")
