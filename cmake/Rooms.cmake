@@ -10,7 +10,7 @@
 # The arrows allowed (tests/rooms.cmake proves that others are refused):
 #   drawable -> engine -> image, encoding -> platform, host
 #   test kit -> drawable, host
-#   tools    -> test kit, drawable, the engine's value readers
+#   tools    -> test kit, drawable, the engine's value readers and libxml2 unit, image (its PNG header)
 
 set(ZODRAW_ROOM_ROOTS "${PROJECT_BINARY_DIR}/rooms")
 
