@@ -15,4 +15,5 @@ add_test(NAME install_consumer
     -DVERSION=${PROJECT_VERSION}
     "-DCROSS=${ZODRAW_CONSUMER_CROSS}"
     -P ${CMAKE_CURRENT_SOURCE_DIR}/install_consumer/run.cmake)
-set_tests_properties(install_consumer PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE)
+# Its own scratch folder: it runs beside the other tests, as readme_examples does.
+set_tests_properties(install_consumer PROPERTIES TIMEOUT 600)

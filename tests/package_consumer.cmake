@@ -18,5 +18,6 @@ if(TARGET zodraw)
       -DOBJDUMP=${CMAKE_OBJDUMP}
       "-DCROSS=${ZODRAW_CONSUMER_CROSS}"
       -P ${CMAKE_CURRENT_SOURCE_DIR}/package_consumer/run.cmake)
-  set_tests_properties(package_consumer PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE)
+  # Its own scratch folder: it runs beside the other tests.
+  set_tests_properties(package_consumer PROPERTIES TIMEOUT 900)
 endif()
