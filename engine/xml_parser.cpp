@@ -17,9 +17,6 @@
 
 namespace {
 
-// A pulled parse stops at the start of an element nested deeper than
-// kMaxElementDepth; a pushed parse does not check, so the pushed parse's
-// callbacks do, at the same element.
 // libxml2 gives every thread that parses a state of its own, which it frees
 // when the thread ends, from a thread-exit hook inside libxml2. Where
 // libxml2 is a shared library of its own (ELF systems), unloading this
@@ -211,6 +208,9 @@ void SaxParser::startElement(void* self, const xmlChar* localName, const xmlChar
                              int namespaceCount, const xmlChar** namespaces, int attributeCount,
                              int defaultedCount, const xmlChar** attributes) {
     SaxParser& parser = *static_cast<SaxParser*>(self);
+    // A pulled parse stops at the start of an element nested deeper than
+    // kMaxElementDepth; a pushed one does not check, so this does, at the
+    // same element.
     if (parser.depth_ >= kMaxElementDepth) {
         parser.tooDeep_ = true;
         xmlStopParser(parser.running_);
