@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -389,6 +390,25 @@ void registerAll() {
     }
 }
 
+// bench_small --write-documents=DIR writes the documents drawn per draw to
+// DIR/NAME.xml, for counting their instructions (bench_count) by hand.
+bool writeDocuments(int argc, char** argv) {
+    static const char kFlag[] = "--write-documents=";
+    if (argc != 2 || std::strncmp(argv[1], kFlag, sizeof kFlag - 1) != 0) return false;
+    const std::string directory = argv[1] + sizeof kFlag - 1;
+    for (const Kind& kind : kKinds) {
+        const std::string path = directory + "/" + kind.name + ".xml";
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const std::string text = kind.make(1);
+        if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size()) std::exit(1);
+        std::fclose(file);
+    }
+    return true;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return zobench::run(argc, argv, registerAll); }
+int main(int argc, char** argv) {
+    if (writeDocuments(argc, argv)) return 0;
+    return zobench::run(argc, argv, registerAll);
+}
