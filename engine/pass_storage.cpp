@@ -43,10 +43,9 @@ bool PassStorage::worthKeeping() const {
            handlerStack.capacity() <= kMaxKeptHandlerSlots && spareVertices.capacity() <= kMaxKeptVertices;
 }
 
-PassStorageLease::PassStorageLease() : storage_(nullptr) {
-    const std::size_t first = firstSlot();
+PassStorageLease::PassStorageLease() : storage_(nullptr), firstSlot_(firstSlot()) {
     for (std::size_t i = 0; i < kCachedPassStorages; ++i) {
-        Slot& slot = slots[(first + i) % kCachedPassStorages];
+        Slot& slot = slots[(firstSlot_ + i) % kCachedPassStorages];
         // Looking costs less than exchanging, and most slots a busy thread
         // passes are empty or another thread's.
         if (slot.storage.load(std::memory_order_relaxed) == nullptr) continue;
@@ -62,9 +61,8 @@ PassStorageLease::~PassStorageLease() {
         delete storage;
         return;
     }
-    const std::size_t first = firstSlot();
     for (std::size_t i = 0; i < kCachedPassStorages; ++i) {
-        Slot& slot = slots[(first + i) % kCachedPassStorages];
+        Slot& slot = slots[(firstSlot_ + i) % kCachedPassStorages];
         PassStorage* empty = nullptr;
         if (slot.storage.load(std::memory_order_relaxed) == nullptr &&
             slot.storage.compare_exchange_strong(empty, storage, std::memory_order_release,

@@ -51,4 +51,5 @@ public:
 
 private:
     PassStorage* storage_;
+    std::size_t firstSlot_;  // where this thread looks first, for taking and for giving back
 };

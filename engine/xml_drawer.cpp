@@ -2,8 +2,6 @@
 // libxml2 itself is set up and fed in xml_parser.cpp.
 #include "engine/xml_drawer.h"
 
-#include <cstring>
-
 #include "engine/handlers/root.h"
 #include "host/zo_gi.h"
 
@@ -48,13 +46,12 @@ XmlDrawer::XmlDrawer(const char* passText, std::int32_t length, PassOutput passO
       textLength_(length),
       output_(passOutput),
       drawContext_(context),
+      saxHandler_(saxCallbacks(onStartElement, onEndElement, onCharacters)),
       markerStack_(storage_->markers),
       handlerStack_(storage_->handlerStack),
       lineTypes_(lineTypeTable()),
       numbers_(NumberReading::now()),
-      spareVertices_(storage_->spareVertices) {
-    saxHandler_ = saxCallbacks(onStartElement, onEndElement, onCharacters);
-}
+      spareVertices_(storage_->spareVertices) {}
 
 XmlDrawer::~XmlDrawer() { releaseHandlers(); }
 
@@ -72,7 +69,6 @@ int XmlDrawer::runWithRoot(HandlerPtr root, Feeding feeding) {
     handlerStack_.push_back(std::move(root));
     ignoreDepth_ = 0;
     abandoned_ = false;
-    namesLooked_ = false;
     vertexName_ = nullptr;
     spareVertices_.clear();
 
@@ -93,10 +89,9 @@ void XmlDrawer::handleStart(const char* localName, std::int32_t attributeCount,
         ++ignoreDepth_;
         return;
     }
-    if (!namesLooked_) {
+    if (vertexName_ == nullptr) {  // the first element of the parse
         static const char kVertex[] = "vertex";
         vertexName_ = storage_->parser.internedName(kVertex, sizeof kVertex - 1);
-        namesLooked_ = true;
     }
     HandlerPtr child = handlerStack_.back()->createChild(*this, localName);
     if (!child) {

@@ -114,7 +114,7 @@ private:
     PassOutput output_;
     ZoGiCommonDraw* const drawContext_;
     // What the parser calls back: only the element and character callbacks.
-    xmlSAXHandler saxHandler_;
+    const xmlSAXHandler saxHandler_;
     std::int64_t nextMarker_ = 1;
     // The markers of the open "graphics" elements with an id, innermost
     // last, above a 0 that stays at the bottom for the whole pass.
@@ -135,5 +135,4 @@ private:
     mutable const ZoGiCommonDraw* kindOf_ = nullptr;
 
     bool abandoned_ = false;
-    bool namesLooked_ = false;
 };

@@ -41,15 +41,8 @@ void startParser() {
     (void)started;
 }
 
-// The structured error callback's argument became const in libxml2 2.12.
-#if LIBXML_VERSION >= 21200
-using ErrorArgument = const xmlError*;
-#else
-using ErrorArgument = xmlErrorPtr;
-#endif
-
 void ignoreMessage(void*, const char*, ...) {}
-void ignoreError(void*, ErrorArgument) {}
+void ignoreError(void*, XmlErrorArgument) {}
 
 // libxml2 reports what it cannot decode (a byte undefined in the declared
 // encoding, say) through its error channels, which print to standard error
@@ -119,14 +112,13 @@ ParseEnd SaxParser::parse(const char* text, std::int32_t length, const xmlSAXHan
     if (length <= 0) return ParseEnd();  // the parser would make no callback either
     startParser();
     const RoutedParserMessages routed(messages);
+    userData_ = userData;
     if (feeding == Feeding::AsDrawn && length <= kMaxPushedTextBytes) {
         start_ = callbacks.startElementNs;
         end_ = callbacks.endElementNs;
         characters_ = callbacks.characters;
-        userData_ = userData;
         return pushWhole(text, length);
     }
-    userData_ = userData;
     return pullFresh(text, length, callbacks);
 }
 
