@@ -1,5 +1,7 @@
 #include "bench/bench_support.h"
 
+#include "engine/xml_parser.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -225,14 +227,8 @@ void emptyCharacters(void*, const xmlChar*, int) {}
 
 }  // namespace
 
-xmlSAXHandler floorHandler() {
-    xmlSAXHandler handler;
-    std::memset(&handler, 0, sizeof handler);
-    handler.initialized = XML_SAX2_MAGIC;
-    handler.startElementNs = emptyStart;
-    handler.endElementNs = emptyEnd;
-    handler.characters = emptyCharacters;
-    return handler;
-}
+// The same record as the pass's, with callbacks that do nothing; the floor
+// is fed to libxml2 directly, not through the library's parser unit.
+xmlSAXHandler floorHandler() { return saxCallbacks(emptyStart, emptyEnd, emptyCharacters); }
 
 }  // namespace zobench

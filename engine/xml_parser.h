@@ -5,6 +5,7 @@
 #pragma once
 
 #include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,14 @@ enum class Feeding {
 // A SAX2 record with only the element and character callbacks set, as every
 // reader of documents here hands to SaxParser::parse.
 xmlSAXHandler saxCallbacks(startElementNsSAX2Func start, endElementNsSAX2Func end, charactersSAXFunc characters);
+
+// What a structured error callback receives: the argument became const in
+// libxml2 2.12.
+#if LIBXML_VERSION >= 21200
+using XmlErrorArgument = const xmlError*;
+#else
+using XmlErrorArgument = xmlErrorPtr;
+#endif
 
 // Where libxml2's messages about a parse go: nowhere by default, or to one
 // structured error function (zodraw check reports them).

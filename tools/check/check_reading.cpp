@@ -26,13 +26,6 @@ namespace check {
 
 namespace {
 
-// The structured error callback's argument became const in libxml2 2.12.
-#if LIBXML_VERSION >= 21200
-using ErrorArgument = const xmlError*;
-#else
-using ErrorArgument = xmlErrorPtr;
-#endif
-
 std::string trimmed(const std::string& s) {
     const std::size_t begin = s.find_first_not_of(" \t\r\n");
     if (begin == std::string::npos) return "";
@@ -176,7 +169,7 @@ std::string tagAtError(const Builder& b) {
     return name;
 }
 
-void onError(void* data, ErrorArgument error) {
+void onError(void* data, XmlErrorArgument error) {
     Builder& b = *static_cast<Builder*>(data);
     // Warnings and namespace errors let the parse go on; whether an error
     // ended it is told by the parser's state afterwards.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/xml_parser.h"
+
 namespace zodraw {
 namespace check {
 
@@ -17,14 +19,7 @@ namespace {
 // Values quoted in messages are cut to this many bytes.
 constexpr std::size_t kQuotedValueBytes = 40;
 
-// The structured error callback's argument became const in libxml2 2.12.
-#if LIBXML_VERSION >= 21200
-using ErrorArgument = const xmlError*;
-#else
-using ErrorArgument = xmlErrorPtr;
-#endif
-
-void collect(void* data, ErrorArgument error) {
+void collect(void* data, XmlErrorArgument error) {
     if (error == nullptr || data == nullptr) return;
     Message m;
     m.code = error->code;
