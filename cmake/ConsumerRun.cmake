@@ -1,6 +1,7 @@
 # Shared by the scripts that build a project of their own against an
 # installed tree (tests/install_consumer/run.cmake,
-# tests/readme_examples/run.cmake), run with cmake -P.
+# tests/readme_examples/run.cmake, tests/package_consumer/run.cmake), run
+# with cmake -P.
 
 # Runs a command; fails the test with its output when it fails. Its standard
 # output is left in RUN_OUTPUT.
@@ -73,4 +74,15 @@ function(build_consumer prefix build)
       "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" ${ARGN}
       ${CONSUMER_CROSS_OPTIONS})
   run(${CMAKE_COMMAND} --build "${build}" ${_config_args})
+endfunction()
+
+# Sets BUILT to the program `name` the consumer built in build (in its
+# configuration's folder, where a generator makes one), or fails the test.
+function(find_consumer_program name build)
+  find_program(_program_${name} NAMES ${name}${CONSUMER_SUFFIX} ${name} PATHS "${build}" "${build}/${CONFIG}"
+               NO_DEFAULT_PATH)
+  if(NOT _program_${name})
+    message(FATAL_ERROR "${name} was not built")
+  endif()
+  set(BUILT "${_program_${name}}" PARENT_SCOPE)
 endfunction()
