@@ -130,12 +130,14 @@ ZODRAW_NOINLINE const char* finishWithExponent(const char* p, bool negative, std
     return convertExactly(negative, mantissa, exponent, value) ? q : nullptr;
 }
 
-// The common case of readDecimal on zero-terminated text, without bounds
-// checks: optional white space and sign, at most kMaxExactDecimalDigits
-// digits in all with an optional point, an optional exponent, a mantissa and
-// power of ten that convert exactly. Returns the end of the number, or null whenever anything
-// else follows, leaving the text to readDecimal; it accepts only what
-// readDecimal reads the same way, to the same value.
+// The fast path, on zero-terminated text and without bounds checks: optional
+// white space and sign, at most kMaxExactDecimalDigits digits in all with an
+// optional point, an optional exponent, a mantissa and power of ten that
+// convert exactly. Returns the end of the number, or null for anything else
+// (hexadecimal floats, infinities, long mantissas, large exponents, and the
+// forms that "%lf" consumes further than strtod converts), leaving it to the
+// exact path; it accepts only what that path reads the same way, to the
+// same value.
 inline const char* readDecimalTerminated(const char* p, double& value) {
     // The white space "%lf" skips: vertex texts split over lines, or with a
     // space after each comma, stay on this path.
@@ -166,7 +168,8 @@ inline const char* readDecimalTerminated(const char* p, double& value) {
     const unsigned char next = static_cast<unsigned char>(*p);
     if (next != ',' && next != '\0') {
         if ((next | 0x20) == 'e') return finishWithExponent(p, negative, mantissa, -fractionDigits, value);
-        // The same followers as readDecimal refuses ('X' folds onto 'x').
+        // Where "%lf" might read on differently (a hexadecimal "x", a second
+        // point, a sign), the exact path decides; 'X' folds onto 'x'.
         if (next == '.' || next == '+' || next == '-' || (next | 0x20) == 'x') return nullptr;
     }
     if ((!kExactDoubleArithmetic && mantissa != 0) || mantissa > kMaxExactMantissa) return nullptr;
@@ -185,7 +188,7 @@ inline const char* readDecimalTerminated(const char* p, double& value) {
     std::memcpy(&signedMantissa, &bits, sizeof bits);
     // At most 19 fraction digits, so the power of ten is exact; a zero
     // mantissa gives the zero of the number's sign in any rounding mode, as
-    // readDecimal does.
+    // strtod does.
     value = signedMantissa / kPowersOfTen[fractionDigits];
     return p;
 }
@@ -233,23 +236,26 @@ ZODRAW_NOINLINE const char* readExactly(const char* p, const char* end, double& 
     return p + used;
 }
 
-// N numbers separated by commas, "%lf" after "%lf" as "%lf,%lf,%lf" reads
+// count numbers separated by commas, "%lf" after "%lf" as "%lf,%lf,%lf" reads
 // them (each comma directly after its number), every one by the fast path
 // where it can and by the exact path otherwise. Terminated text has a zero
 // byte at its end (end may then be null); other text is only read by the
 // written-out exact path, which stops at end.
 template <bool Terminated>
-bool readNumbersIn(const char* p, const char* end, double* numbers, int count, NumberReading reading) {
+ZODRAW_NOINLINE bool readNumbersIn(const char* p, const char* end, double* numbers, int count, NumberReading reading) {
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
             if ((!Terminated && p == end) || *p != ',') return false;
             ++p;
         }
-        const char* after =
-            Terminated && reading.decimalPoint ? readDecimalTerminated(p, numbers[i]) : nullptr;
-        if (after == nullptr) after = readExactly<Terminated>(p, end, numbers[i], reading);
-        if (after == nullptr) return false;
-        p = after;
+        if (Terminated && reading.decimalPoint) {
+            if (const char* after = readDecimalTerminated(p, numbers[i])) {
+                p = after;
+                continue;
+            }
+        }
+        p = readExactly<Terminated>(p, end, numbers[i], reading);
+        if (p == nullptr) return false;
     }
     return true;
 }
