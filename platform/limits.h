@@ -90,3 +90,8 @@ constexpr std::size_t kMaxKeptVertices = 4096;
 // its ids: trimming a few bytes would cost a heap call on every draw of a
 // document whose ids change a little.
 constexpr std::size_t kMaxIdTableSlackBytes = 64;
+
+// Room a drawable's text or cursor type may keep unused beyond its bytes:
+// a text stored again at about the same length reuses its storage, one much
+// shorter (or none) lets the old storage go.
+constexpr std::size_t kMaxKeptTextSlackBytes = 64;
