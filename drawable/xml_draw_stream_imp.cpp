@@ -59,8 +59,10 @@ void ZoGiXmlDrawStreamImp::storeText(std::string& member, const char* text) {
             member.swap(exact);
         }
     } catch (...) {
-        // Out of memory: store nothing rather than keep a stale text.
-        std::string().swap(member);
+        // Out of memory: store nothing rather than keep a stale text, but
+        // keep the storage, so that a caller can put the text it held back
+        // without allocating (the document writer does).
+        member.clear();
     }
 }
 
