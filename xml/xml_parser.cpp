@@ -100,7 +100,7 @@ ParseEnd endOf(xmlParserCtxtPtr context) {
 // - in an encoding only the first four bytes tell (EBCDIC, UTF-16, UCS-4),
 //   it decodes the declaration in pieces of 45 (90, 180) bytes with the
 //   encoding guessed from them, and the rest of the piece in which the
-//   declaration names the real one (IBM500 after a guessed IBM037, say)
+//   declaration names the real one (IBM500 after the EBCDIC guessed, say)
 //   stays decoded with the guess;
 // - after a declaration names an encoding, it has only the next 180 bytes
 //   decoded, and fails a declaration that runs on past them.
