@@ -118,7 +118,8 @@ TEST(Feeding, OnceDifferentDocumentsDrawAsPulled) {
 // from its first bytes until its declaration names its own, pulled too, so
 // there a longer declaration may read its rest otherwise.)
 TEST(Feeding, DeclarationsOfEveryLengthDrawAsPulled) {
-    const std::string body = "<drawable cursor=\"[^]!\"><graphics><line start=\"0,0,0\" end=\"1,0,0\"/></graphics></drawable>";
+    const std::string body =
+        "<drawable cursor=\"[^]!\"><graphics><line start=\"0,0,0\" end=\"1,0,0\"/></graphics></drawable>";
     for (const char* encoding : {"UTF-8", "ISO-8859-1", "ISO-8859-15", "windows-1252", "IBM037", "IBM500", "IBM1047"}) {
         const bool ebcdic = std::string(encoding).compare(0, 3, "IBM") == 0;
         const auto encoded = [&](const std::string& text) { return ebcdic ? zotest::ebcdic(text, encoding) : text; };

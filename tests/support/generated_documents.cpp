@@ -1,5 +1,6 @@
 #include "support/generated_documents.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -116,7 +117,7 @@ public:
         element(out, root == 0 ? "graphics" : root == 1 ? longName() : "drawable", 0);
         afterRoot(out);
         if (flaw(25)) damage(out);
-        if (flaw(8)) out.insert(c_.below(static_cast<unsigned>(out.size()) + 1), 1, '\0');
+        if (flaw(8)) out.insert(c_.below(static_cast<unsigned>(std::min<std::size_t>(out.size() + 1, 65536))), 1, '\0');
         return encoded(out);
     }
 
@@ -178,7 +179,8 @@ private:
         const unsigned* range = kLengths[c_.chance(90) ? c_.below(2) : 2 + c_.below(4)];
         const unsigned length = range[0] + c_.below(range[1] - range[0] + 1);
         std::string out;
-        for (unsigned i = 0; i < length; ++i) out += c_.chance(85) ? std::string(" ") : pick({"\t", "\n", "\r", "\r\n"});
+        for (unsigned i = 0; i < length; ++i)
+            out += c_.chance(85) ? std::string(" ") : pick({"\t", "\n", "\r", "\r\n"});
         return out;
     }
 
