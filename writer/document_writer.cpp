@@ -512,7 +512,8 @@ std::string sideReason() { return "is not a side of 1 to " + integerText(kMaxIma
 std::string damageReason(const ImageDrawingReport& report) {
     const std::uint64_t pixels = std::uint64_t(report.size.width) * report.size.height;
     const std::string drawn =
-        report.interlaced ? integerText(report.pixelsFromData) + " of " + integerText(pixels) + " pixels"
+        report.interlaced ? integerText(report.pixelsFromData) + " of " + integerText(pixels) +
+                                " pixels of the interlaced image"
                           : integerText(report.pixelsFromData / report.size.width) + " of " +
                                 integerText(report.size.height) + " rows";
     switch (report.drawing) {
