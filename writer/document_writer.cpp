@@ -53,18 +53,12 @@ constexpr std::size_t kTailComments = 128;
 // ---------------------------------------------------------------------------
 // Values as text.
 
-std::string integerText(std::uint64_t value) {
+template <class Integer>
+std::string integerText(Integer value) {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
 }
-std::string integerText(std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-std::string integerText(std::int32_t value) { return integerText(static_cast<std::int64_t>(value)); }
-std::string integerText(std::uint32_t value) { return integerText(static_cast<std::uint64_t>(value)); }
 
 std::string numberText(double value) {
     if (std::isnan(value)) return "nan";
