@@ -14,7 +14,7 @@ void ElementHandler_drawable::onStart(XmlDrawer& drawer, const AttributeList& at
     drawer.setCursorType(std::move(cursorType));
 }
 
-HandlerPtr ElementHandler_drawable::createChild(XmlDrawer& drawer, const char* localName) {
+ElementHandler* ElementHandler_drawable::createChild(XmlDrawer& drawer, const char* localName) {
     if (sameName(localName, "graphics")) return drawer.make<ElementHandler_graphics>();
     return nullptr;
 }

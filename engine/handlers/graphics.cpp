@@ -82,7 +82,7 @@ void ElementHandler_graphics::onEnd(XmlDrawer& drawer) {
     if (savedFlags & kSavedFill) traits->applyFill(savedFill);
 }
 
-HandlerPtr ElementHandler_graphics::createChild(XmlDrawer& drawer, const char* name) {
+ElementHandler* ElementHandler_graphics::createChild(XmlDrawer& drawer, const char* name) {
     if (sameName(name, "line")) return drawer.make<ElementHandler_line>();
     if (sameName(name, "polyline")) return drawer.make<ElementHandler_polyline>();
     // Accepted and read, but nothing is drawn for it here.

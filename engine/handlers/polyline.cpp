@@ -13,14 +13,16 @@ void ElementHandler_polyline::onStart(XmlDrawer&, const AttributeList& attribute
     }
 }
 
-HandlerPtr ElementHandler_polyline::createChild(XmlDrawer& drawer, const char* localName) {
-    if (sameName(localName, "vertices")) return drawer.make<ElementHandler_vertices>(drawer);
-    return nullptr;
+ElementHandler* ElementHandler_polyline::createChild(XmlDrawer& drawer, const char* localName) {
+    if (!sameName(localName, "vertices")) return nullptr;
+    openVertices_ = drawer.make<ElementHandler_vertices>(drawer);
+    return openVertices_;
 }
 
 void ElementHandler_polyline::onChildEnd(XmlDrawer& drawer, ElementHandler& child) {
-    auto* vertices = childAs<ElementHandler_vertices>(child);
-    if (vertices == nullptr) return;
+    ElementHandler_vertices* vertices = openVertices_;
+    openVertices_ = nullptr;
+    if (&child != vertices) return;
     const std::vector<ZoGePoint3d>& points = vertices->points();
     const auto count = static_cast<std::int32_t>(points.size());
     if (count < 2) return;

@@ -9,7 +9,7 @@ void PushedTransformHandler::onEnd(XmlDrawer& drawer) {
     for (; pushCount > 0; --pushCount) drawer.currentGeometry()->popTransform();
 }
 
-HandlerPtr PushedTransformHandler::createChild(XmlDrawer& drawer, const char* localName) {
+ElementHandler* PushedTransformHandler::createChild(XmlDrawer& drawer, const char* localName) {
     if (pushCount > 0 && sameName(localName, "graphics")) return drawer.make<ElementHandler_graphics>();
     return nullptr;
 }

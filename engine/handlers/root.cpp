@@ -3,7 +3,7 @@
 #include "engine/handlers/drawable.h"
 #include "engine/xml_drawer.h"
 
-HandlerPtr ElementHandler_root::createChild(XmlDrawer& drawer, const char* localName) {
+ElementHandler* ElementHandler_root::createChild(XmlDrawer& drawer, const char* localName) {
     if (sameName(localName, "drawable")) return drawer.make<ElementHandler_drawable>();
     return nullptr;
 }

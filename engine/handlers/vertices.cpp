@@ -14,8 +14,8 @@ ElementHandler_vertices::~ElementHandler_vertices() {
     if (points_.capacity() > drawer_.spareVertices().capacity()) drawer_.spareVertices().swap(points_);
 }
 
-HandlerPtr ElementHandler_vertices::createChild(XmlDrawer& drawer, const char* localName) {
-    if (localName == drawer.vertexName() || sameName(localName, "vertex")) return lentHandler(vertex_);
+ElementHandler* ElementHandler_vertices::createChild(XmlDrawer& drawer, const char* localName) {
+    if (localName == drawer.vertexName() || sameName(localName, "vertex")) return drawer.lend(vertex_);
     return nullptr;
 }
 
