@@ -4,6 +4,7 @@
 
 #include "engine/handlers/root.h"
 #include "host/zo_gi.h"
+#include "vocabulary/ZoDrawVocabulary.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ void XmlDrawer::handleStart(const char* localName, std::int32_t attributeCount,
         return;
     }
     if (vertexName_ == nullptr) {  // the first element of the parse
-        static const char kVertex[] = "vertex";
-        vertexName_ = storage_->parser.internedName(kVertex, sizeof kVertex - 1);
+        vertexName_ = storage_->parser.internedName(ZoDrawVocabulary::element::vertex,
+                                                    sizeof ZoDrawVocabulary::element::vertex - 1);
     }
     // A child's handler goes on top of the stack as it is made (or lent), so
     // that the stack owns it from then on, whatever fails after.

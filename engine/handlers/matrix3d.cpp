@@ -2,18 +2,21 @@
 
 #include "engine/handlers/oxyz.h"
 #include "engine/xml_drawer.h"
+#include "vocabulary/ZoDrawVocabulary.h"
+
+using namespace ZoDrawVocabulary;
 
 ElementHandler* ElementHandler_matrix3d::createChild(XmlDrawer& drawer, const char* localName) {
     // In component order; each name compared against its literal, which
     // unrolls into a few byte compares.
     std::int32_t component;
-    if (sameName(localName, "origin"))
+    if (sameName(localName, element::origin))
         component = 0;
-    else if (sameName(localName, "xAxis"))
+    else if (sameName(localName, element::xAxis))
         component = 1;
-    else if (sameName(localName, "yAxis"))
+    else if (sameName(localName, element::yAxis))
         component = 2;
-    else if (sameName(localName, "zAxis"))
+    else if (sameName(localName, element::zAxis))
         component = 3;
     else
         return nullptr;

@@ -4,17 +4,20 @@
 #include "values/value_parsers.h"
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
+#include "vocabulary/ZoDrawVocabulary.h"
+
+using namespace ZoDrawVocabulary;
 
 void ElementHandler_polyline::onStart(XmlDrawer&, const AttributeList& attributes) {
     // A true value closes the figure; a later value that is not true does not
     // reopen it (the same attribute may come twice under two prefixes).
     for (const Attribute attribute : attributes) {
-        if (attribute.is("isClosed") && isTrue(attribute.valueBegin, attribute.length())) closed = true;
+        if (attribute.is(attribute::isClosed) && isTrue(attribute.valueBegin, attribute.length())) closed = true;
     }
 }
 
 ElementHandler* ElementHandler_polyline::createChild(XmlDrawer& drawer, const char* localName) {
-    if (!sameName(localName, "vertices")) return nullptr;
+    if (!sameName(localName, element::vertices)) return nullptr;
     openVertices_ = drawer.make<ElementHandler_vertices>(drawer);
     return openVertices_;
 }

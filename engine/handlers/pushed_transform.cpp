@@ -3,6 +3,9 @@
 #include "engine/handlers/graphics.h"
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
+#include "vocabulary/ZoDrawVocabulary.h"
+
+using namespace ZoDrawVocabulary;
 
 void PushedTransformHandler::onEnd(XmlDrawer& drawer) {
     // The sink is fetched anew for every pop.
@@ -10,6 +13,6 @@ void PushedTransformHandler::onEnd(XmlDrawer& drawer) {
 }
 
 ElementHandler* PushedTransformHandler::createChild(XmlDrawer& drawer, const char* localName) {
-    if (pushCount > 0 && sameName(localName, "graphics")) return drawer.make<ElementHandler_graphics>();
+    if (pushCount > 0 && sameName(localName, element::graphics)) return drawer.make<ElementHandler_graphics>();
     return nullptr;
 }

@@ -2,6 +2,9 @@
 
 #include "engine/handlers/vertex.h"
 #include "engine/xml_drawer.h"
+#include "vocabulary/ZoDrawVocabulary.h"
+
+using namespace ZoDrawVocabulary;
 
 ElementHandler_vertices::ElementHandler_vertices(XmlDrawer& drawer)
     : ElementHandler(IgnoresText{}), drawer_(drawer) {
@@ -15,7 +18,7 @@ ElementHandler_vertices::~ElementHandler_vertices() {
 }
 
 ElementHandler* ElementHandler_vertices::createChild(XmlDrawer& drawer, const char* localName) {
-    if (localName == drawer.vertexName() || sameName(localName, "vertex")) return drawer.lend(vertex_);
+    if (localName == drawer.vertexName() || sameName(localName, element::vertex)) return drawer.lend(vertex_);
     return nullptr;
 }
 
