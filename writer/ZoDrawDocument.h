@@ -54,6 +54,7 @@
 #include <vector>
 
 #include "drawable/ZoGiXmlDrawStream.h"
+#include "vocabulary/ZoDrawVocabulary.h"
 #include "writer/ZoDrawDocumentCalls.h"
 
 // The refusal of a value or a structure. element() is the element that would
@@ -94,46 +95,66 @@ struct ZoDrawColor {
     std::uint8_t blue = 0;
 };
 
-// The line types of the "linetype" attribute; each value is the host's code
-// for it, and each is written as the name in the comment.
+namespace zodraw_writer {
+// The codes of the keywords, from the vocabulary.
+constexpr std::int32_t lineType(const char* name) {
+    return ZoDrawVocabulary::codeOf(ZoDrawVocabulary::kLineTypes, name);
+}
+constexpr std::int32_t positionKind(const char* name) {
+    return ZoDrawVocabulary::codeOf(ZoDrawVocabulary::kPositionTypes, name);
+}
+constexpr std::int32_t scaleKind(const char* name) {
+    return ZoDrawVocabulary::codeOf(ZoDrawVocabulary::kScaleTypes, name);
+}
+constexpr std::int32_t orientationKind(const char* name) {
+    return ZoDrawVocabulary::codeOf(ZoDrawVocabulary::kOrientationTypes, name);
+}
+}  // namespace zodraw_writer
+
+// The line types of the "linetype" attribute, each written as its keyword
+// and each value the host's code for it (the vocabulary's).
 enum class ZoDrawLineType : std::int32_t {
-    Solid = 0,                           // LineTypeSolid
-    Dashed = 1,                          // Dashed
-    Dotted = 2,                          // Dotted
-    DashDot = 3,                         // Dash_Dot
-    ShortDash = 4,                       // Short_Dash
-    MediumDash = 5,                      // Medium_Dash
-    LongDash = 6,                        // Long_Dash
-    ShortDashX2 = 7,                     // Short_Dash_X2
-    MediumDashX2 = 8,                    // Medium_Dash_X2
-    LongDashX2 = 9,                      // Long_Dash_X2
-    MediumLongDash = 10,                 // Medium_Long_Dash
-    MediumDashShortDashShortDash = 11,   // Medium_Dash_Short_Dash_Short_Dash
-    LongDashShortDash = 12,              // Long_Dash_Short_Dash
-    LongDashDotDot = 13,                 // Long_Dash_Dot_Dot
-    LongDashDot = 14,                    // Long_Dash_Dot
-    MediumDashDotShortDashDot = 15,      // Medium_Dash_Dot_Short_Dash_Dot
-    SparseDot = 16,                      // Sparse_Dot
-    Solid6PixelsBlank6Pixels = 32,       // Solid_6_Pixels_Blank_6_Pixels
+    Solid = zodraw_writer::lineType("LineTypeSolid"),
+    Dashed = zodraw_writer::lineType("Dashed"),
+    Dotted = zodraw_writer::lineType("Dotted"),
+    DashDot = zodraw_writer::lineType("Dash_Dot"),
+    ShortDash = zodraw_writer::lineType("Short_Dash"),
+    MediumDash = zodraw_writer::lineType("Medium_Dash"),
+    LongDash = zodraw_writer::lineType("Long_Dash"),
+    ShortDashX2 = zodraw_writer::lineType("Short_Dash_X2"),
+    MediumDashX2 = zodraw_writer::lineType("Medium_Dash_X2"),
+    LongDashX2 = zodraw_writer::lineType("Long_Dash_X2"),
+    MediumLongDash = zodraw_writer::lineType("Medium_Long_Dash"),
+    MediumDashShortDashShortDash = zodraw_writer::lineType("Medium_Dash_Short_Dash_Short_Dash"),
+    LongDashShortDash = zodraw_writer::lineType("Long_Dash_Short_Dash"),
+    LongDashDotDot = zodraw_writer::lineType("Long_Dash_Dot_Dot"),
+    LongDashDot = zodraw_writer::lineType("Long_Dash_Dot"),
+    MediumDashDotShortDashDot = zodraw_writer::lineType("Medium_Dash_Dot_Short_Dash_Dot"),
+    SparseDot = zodraw_writer::lineType("Sparse_Dot"),
+    Solid6PixelsBlank6Pixels = zodraw_writer::lineType("Solid_6_Pixels_Blank_6_Pixels"),
 };
 
-// The kinds ("type") of the host's own transforms, each value the code the
-// host receives, each written as its name.
+// The kinds ("type") of the host's own transforms, each written as its name
+// and each value the code the host receives.
 enum class ZoDrawPosition : std::int32_t {
-    World = 0,
-    Viewport = 1,
-    Screen = 2,
-    ScreenLocalOrigin = 3,
-    WorldWithScreenOffset = 4,
+    World = zodraw_writer::positionKind("World"),
+    Viewport = zodraw_writer::positionKind("Viewport"),
+    Screen = zodraw_writer::positionKind("Screen"),
+    ScreenLocalOrigin = zodraw_writer::positionKind("ScreenLocalOrigin"),
+    WorldWithScreenOffset = zodraw_writer::positionKind("WorldWithScreenOffset"),
 };
 enum class ZoDrawScale : std::int32_t {
-    World = 0,
-    Viewport = 1,
-    Screen = 2,
-    ViewportLocalOrigin = 3,
-    ScreenLocalOrigin = 4,
+    World = zodraw_writer::scaleKind("World"),
+    Viewport = zodraw_writer::scaleKind("Viewport"),
+    Screen = zodraw_writer::scaleKind("Screen"),
+    ViewportLocalOrigin = zodraw_writer::scaleKind("ViewportLocalOrigin"),
+    ScreenLocalOrigin = zodraw_writer::scaleKind("ScreenLocalOrigin"),
 };
-enum class ZoDrawOrientation : std::int32_t { World = 0, Screen = 1, ZAxis = 2 };
+enum class ZoDrawOrientation : std::int32_t {
+    World = zodraw_writer::orientationKind("World"),
+    Screen = zodraw_writer::orientationKind("Screen"),
+    ZAxis = zodraw_writer::orientationKind("ZAxis"),
+};
 
 class ZoDrawGraphics;
 class ZoDrawTransform;

@@ -18,8 +18,11 @@
 #include "image/image_decoder.h"
 #include "image/png_header.h"
 #include "platform/limits.h"
+#include "vocabulary/ZoDrawVocabulary.h"
 
 namespace {
+
+namespace words = ZoDrawVocabulary;
 
 // The refusal of a value or a structure, with its message composed when it
 // is raised (while a value given as an argument is still at hand).
@@ -166,12 +169,13 @@ std::string checkedText(const char* element, const char* attribute, const char* 
         const std::size_t length = utf8Character(bytes, size, i, codePoint);
         if (length == 0)
             throw Refusal(element, attribute, value,
-                                   "is not UTF-8: byte " + integerText(i) + " (" + byteText(c) + ") begins no valid character",
+                                   "is not UTF-8: byte " + integerText(i) + " (" + byteText(c) +
+                                       ") begins no valid character",
                                    true);
         if (codePoint == 0xFFFE || codePoint == 0xFFFF)
             throw Refusal(element, attribute, value,
-                                   "holds U+" + std::string(codePoint == 0xFFFE ? "FFFE" : "FFFF") + " at byte " + integerText(i) +
-                                       ", which XML 1.0 cannot carry",
+                                   "holds U+" + std::string(codePoint == 0xFFFE ? "FFFE" : "FFFF") + " at byte " +
+                                       integerText(i) + ", which XML 1.0 cannot carry",
                                    true);
         out.append(text + i, length);
         i += length;
@@ -194,47 +198,12 @@ std::string colorText(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return out;
 }
 
-// The keywords of the "linetype" and "type" attributes by the host's code
-// each stands for.
-struct Keyword {
-    std::int32_t code;
-    const char* name;
-};
-
-constexpr Keyword kLineTypes[] = {
-    {0, "LineTypeSolid"},
-    {1, "Dashed"},
-    {2, "Dotted"},
-    {3, "Dash_Dot"},
-    {4, "Short_Dash"},
-    {5, "Medium_Dash"},
-    {6, "Long_Dash"},
-    {7, "Short_Dash_X2"},
-    {8, "Medium_Dash_X2"},
-    {9, "Long_Dash_X2"},
-    {10, "Medium_Long_Dash"},
-    {11, "Medium_Dash_Short_Dash_Short_Dash"},
-    {12, "Long_Dash_Short_Dash"},
-    {13, "Long_Dash_Dot_Dot"},
-    {14, "Long_Dash_Dot"},
-    {15, "Medium_Dash_Dot_Short_Dash_Dot"},
-    {16, "Sparse_Dot"},
-    {32, "Solid_6_Pixels_Blank_6_Pixels"},
-};
-constexpr Keyword kPositionKinds[] = {
-    {0, "World"}, {1, "Viewport"}, {2, "Screen"}, {3, "ScreenLocalOrigin"}, {4, "WorldWithScreenOffset"},
-};
-constexpr Keyword kScaleKinds[] = {
-    {0, "World"}, {1, "Viewport"}, {2, "Screen"}, {3, "ViewportLocalOrigin"}, {4, "ScreenLocalOrigin"},
-};
-constexpr Keyword kOrientationKinds[] = {{0, "World"}, {1, "Screen"}, {2, "ZAxis"}};
-
 // The keyword of a code, or a refusal for a code outside the table (an enum
 // value made with a cast).
 template <std::size_t Size>
 const char* checkedKeyword(const char* element, const char* attribute, std::int32_t code,
-                           const Keyword (&table)[Size]) {
-    for (const Keyword& keyword : table)
+                           const words::Keyword (&table)[Size]) {
+    for (const words::Keyword& keyword : table)
         if (keyword.code == code) return keyword.name;
     throw Refusal(element, attribute, integerText(code), "is not one of the enum's values");
 }
@@ -642,7 +611,7 @@ std::int32_t ZoDrawGraphicsSetColor(ZoDrawGraphicsElement* graphics, std::uint8_
 std::int32_t ZoDrawGraphicsSetLineType(ZoDrawGraphicsElement* graphics, std::int32_t type,
                                        ZoDrawWriteFailure* failure) {
     return guarded(failure, [&] {
-        nodeOf(graphics).set("linetype", checkedKeyword("graphics", "linetype", type, kLineTypes));
+        nodeOf(graphics).set("linetype", checkedKeyword("graphics", "linetype", type, words::kLineTypes));
     });
 }
 
@@ -740,7 +709,7 @@ std::int32_t ZoDrawGraphicsAddPositionTransform(ZoDrawGraphicsElement* graphics,
         GraphicsNode& self = nodeOf(graphics);
         checkNesting("positionTransform", self.level() + 1);
         std::string attributes =
-            attributeText("type", checkedKeyword("positionTransform", "type", type, kPositionKinds)) +
+            attributeText("type", checkedKeyword("positionTransform", "type", type, words::kPositionTypes)) +
             attributeText("offset", checkedPoint("positionTransform", "offset", *offset));
         *added = handleOf(addTransform(self, "positionTransform", std::move(attributes), ""));
     });
@@ -752,8 +721,9 @@ std::int32_t ZoDrawGraphicsAddScaleTransform(ZoDrawGraphicsElement* graphics, st
     return guarded(failure, [&] {
         GraphicsNode& self = nodeOf(graphics);
         checkNesting("scaleTransform", self.level() + 1);
-        std::string attributes = attributeText("type", checkedKeyword("scaleTransform", "type", type, kScaleKinds)) +
-                                 attributeText("extents", checkedPoint("scaleTransform", "extents", *extents));
+        std::string attributes =
+            attributeText("type", checkedKeyword("scaleTransform", "type", type, words::kScaleTypes)) +
+            attributeText("extents", checkedPoint("scaleTransform", "extents", *extents));
         *added = handleOf(addTransform(self, "scaleTransform", std::move(attributes), ""));
     });
 }
@@ -765,7 +735,7 @@ std::int32_t ZoDrawGraphicsAddRotateTransform(ZoDrawGraphicsElement* graphics, s
         GraphicsNode& self = nodeOf(graphics);
         checkNesting("rotateTransform", self.level() + 1);
         std::string attributes =
-            attributeText("type", checkedKeyword("rotateTransform", "type", type, kOrientationKinds)) +
+            attributeText("type", checkedKeyword("rotateTransform", "type", type, words::kOrientationTypes)) +
             attributeText("zAxis", checkedPoint("rotateTransform", "zAxis", *zAxis)) +
             attributeText("angle", checkedNumber("rotateTransform", "angle", angle));
         *added = handleOf(addTransform(self, "rotateTransform", std::move(attributes), ""));

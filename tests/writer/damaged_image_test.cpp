@@ -113,7 +113,8 @@ std::vector<Damage> damagedFiles() {
     Bytes wrongCheck = imageData(good);
     wrongCheck.back() ^= 1;
     damages.push_back({"a wrong check value", withImageData(good, wrongCheck), 4, 3, false, 2,
-                       "has a wrong check value (Adler-32)", "the PNG's image data has a wrong check value (Adler-32)"});
+                       "has a wrong check value (Adler-32)",
+                       "the PNG's image data has a wrong check value (Adler-32)"});
     // An interlaced 9 x 9 image whose stream holds its first two passes: two
     // rows of two pixels, two of one, each row a filter byte and its pixels.
     pngfixture::PngImage interlaced = rgbaNoise(9, 9);
