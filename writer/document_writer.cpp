@@ -477,8 +477,8 @@ std::string damageReason(const ImageDrawingReport& report) {
     const std::string drawn =
         report.interlaced ? integerText(report.pixelsFromData) + " of " + integerText(pixels) +
                                 " pixels of the interlaced image"
-                          : integerText(report.pixelsFromData / report.size.width) + " of " +
-                                integerText(report.size.height) + " rows";
+                          : integerText(report.size.width == 0 ? 0 : report.pixelsFromData / report.size.width) +
+                                " of " + integerText(report.size.height) + " rows";
     switch (report.drawing) {
         case ImageDrawing::Whole: return "";
         case ImageDrawing::FewerRows:

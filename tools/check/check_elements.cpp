@@ -81,6 +81,8 @@ std::string imageOutcome(const xmlNode* image, bool& isPng) {
                         : "the library draws an opaque black image";
     isPng = true;
     if (haveSize && static_cast<std::uint32_t>(width) == pngWidth && static_cast<std::uint32_t>(height) == pngHeight) {
+        // An element of no pixels is not drawn at all.
+        if (pngWidth == 0 || pngHeight == 0) return "the PNG has no pixels; the library draws nothing";
         // What a draw gets, asked of the library's own decoder.
         const ImageDrawingReport report =
             examineImageDrawing(png.get(), static_cast<std::size_t>(length), width, height);
