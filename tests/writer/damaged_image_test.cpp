@@ -1,7 +1,7 @@
 // PNG files that decode in part without libpng failing: the writer refuses
 // each and says what is wrong, `zodraw check` reports each with what a draw
-// paints from it, and the drawing paints exactly that much from the data and
-// the rest opaque black.
+// paints from it, `zodraw encode-image` refuses it, and the drawing paints
+// exactly that much from the data and the rest opaque black.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -193,6 +193,16 @@ TEST(DamagedImages, TheWriterRefusesCheckReportsAndTheDrawingAgrees) {
         EXPECT_EQ(checked.status, 1);
         EXPECT_NE(checked.out.find(damage.checkSays), std::string::npos) << checked.out;
         EXPECT_NE(checked.out.find(drawnText + ", and the rest as opaque black"), std::string::npos) << checked.out;
+
+        // And encode-image will not make an element of it.
+        const zotool::ToolResult encoded = zotool::runZodraw(
+            {"encode-image", zotool::writeScratch(".png", std::string(damage.file.begin(), damage.file.end()))});
+        EXPECT_EQ(encoded.status, 2);
+        EXPECT_EQ(encoded.out, "");
+        EXPECT_NE(encoded.err.find("only " + std::to_string(drawn) + " of its " + total +
+                                   (damage.interlaced ? " interlaced pixels" : " rows") + " decode"),
+                  std::string::npos)
+            << encoded.err;
     }
 }
 
