@@ -92,7 +92,10 @@ std::string imageOutcome(const xmlNode* image, bool& isPng) {
                                     " pixels of the interlaced image"
                               : "its first " + std::to_string(report.pixelsFromData / pngWidth) + " of " +
                                     std::to_string(pngHeight) + " rows";
-        const std::string rest = "; the library draws " + drawn + ", and the rest as opaque black";
+        // Damage found after the last pixel still draws them all.
+        const std::string rest = report.pixelsFromData == pixels
+                                     ? "; the library draws the whole image all the same"
+                                     : "; the library draws " + drawn + ", and the rest as opaque black";
         switch (report.drawing) {
             case ImageDrawing::Whole: return "";
             case ImageDrawing::FewerRows: return "the PNG's image data ends early" + rest;

@@ -94,16 +94,20 @@ int runEncodeImage(const std::vector<std::string>& args) {
                                                           png.size(), static_cast<std::int32_t>(width),
                                                           static_cast<std::int32_t>(height));
     if (report.drawing != ImageDrawing::Whole) {
+        const std::uint64_t pixels = std::uint64_t(width) * height;
         const std::string decoded =
-            report.interlaced ? "only " + std::to_string(report.pixelsFromData) + " of its " +
-                                    std::to_string(std::uint64_t(width) * height) + " interlaced pixels decode"
-                              : "only " + std::to_string(width == 0 ? 0 : report.pixelsFromData / width) +
-                                    " of its " + std::to_string(height) + " rows decode";
+            report.pixelsFromData == pixels
+                ? std::string("the damage lies after its last pixel, which the writer and check refuse too")
+            : report.interlaced
+                ? "only " + std::to_string(report.pixelsFromData) + " of its " + std::to_string(pixels) +
+                      " interlaced pixels decode; the library would draw the rest as opaque black"
+                : "only " + std::to_string(width == 0 ? 0 : report.pixelsFromData / width) + " of its " +
+                      std::to_string(height) + " rows decode; the library would draw the rest as opaque black";
         const char* damage = report.drawing == ImageDrawing::FewerRows     ? " ends early: "
                              : report.drawing == ImageDrawing::InvalidData ? " holds invalid compressed data: "
                              : report.drawing == ImageDrawing::WrongCheck  ? " has a wrong check value (Adler-32): "
                                                                            : " is cut short or damaged: ";
-        return failure(quotedInput(input) + damage + decoded + "; the library would draw the rest as opaque black");
+        return failure(quotedInput(input) + damage + decoded);
     }
 
     std::unique_ptr<char[]> base64(
