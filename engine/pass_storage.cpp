@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/limits.h"
+#include "platform/cache_tuning.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "xml/xml_parser.h"
+#include "platform/cache_tuning.h"
 #include "platform/limits.h"
 
 namespace {

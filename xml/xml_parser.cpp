@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "xml/xml_encodings.h"
+#include "platform/cache_tuning.h"
 #include "platform/limits.h"
 
 #if !defined(_WIN32)
