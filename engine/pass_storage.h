@@ -1,6 +1,6 @@
 // What a drawing pass needs besides its own stack frame, kept from one pass
 // to the next: a host draws thousands of small drawables on every regen, and
-// making a parser context, a handler pool and stacks for each draw would
+// making a parser context, a handler stack and a marker stack for each draw would
 // cost more than drawing it.
 #pragma once
 
