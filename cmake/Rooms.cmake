@@ -16,7 +16,7 @@
 #
 # The arrows allowed (tests/rooms.cmake probes them, and every forbidden
 # arrow the plan names):
-#   drawable -> engine (and values, xml: its drawer header includes them),
+#   drawable -> engine's headers (and values, xml: the drawer's includes them),
 #               encoding, platform, host
 #   engine   -> value readers, parser unit, image, encoding, vocabulary,
 #               platform, host
