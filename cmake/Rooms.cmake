@@ -20,7 +20,8 @@
 #               encoding, platform, host
 #   engine   -> value readers, parser unit, image, encoding, vocabulary,
 #               platform, host
-#   writer   -> drawable's header, image's headers, vocabulary, platform
+#   writer   -> drawable's header, encoding, image's headers, vocabulary,
+#               platform, host
 #   values   -> vocabulary, platform, host     xml -> platform, libxml2
 #   image    -> platform                       encoding -> platform, host
 #   test kit -> drawable's header, host, platform

@@ -37,10 +37,14 @@ class ZoGiXmlDrawStreamImp;
 // and go freely). A set that a document made grow past the kMaxKept...
 // bounds (names and attributes its parser met, handler storage, stack
 // entries, polyline points) is freed after its draw instead. Texts of up to
-// kMaxPushedTextBytes are pushed whole into a kept context; longer ones are
-// parsed with a fresh context, as libxml2 parses memory by itself. The cache
-// is freed when the library is unloaded. Between draws a drawable keeps its
-// text, its cursor type and its ids (their bytes, a 4-byte position each and
+// kMaxPushedTextBytes are pushed whole into a kept context; longer ones (and
+// EBCDIC texts, and texts whose XML declaration runs past
+// kMaxPushedDeclarationBytes, which pushing would read otherwise) are parsed
+// with a fresh context, as libxml2 parses memory by itself: a text draws the
+// same either way. The cache is freed when the library is unloaded. Between
+// draws a drawable keeps its text and its cursor type (each with at most
+// kMaxKeptTextSlackBytes of unused room: storing a shorter text, or null,
+// gives the rest back) and its ids (their bytes, a 4-byte position each and
 // at most kMaxIdTableSlackBytes of unused room), nothing else. The numbers
 // and their reasons are in the library's platform/cache_tuning.h (and
 // docs/host-code.md).

@@ -1,5 +1,6 @@
 // How much a draw keeps for the next: the cache of pass storage and the
-// parser state in it, and the marker-to-id table's slack. These are tuning,
+// parser state in it, and the slack of a drawable's text, cursor type and
+// marker-to-id table. These are tuning,
 // chosen from measurements (docs/performance.md), not limits of what a
 // document may hold: a document past them draws the same, only its storage
 // is freed after the draw instead of kept.
@@ -15,6 +16,13 @@
 // pushing one chunk gets slower and meets libxml2's lookup limit
 // (kMaxTextBytes, platform/limits.h).
 constexpr std::int32_t kMaxPushedTextBytes = 256 * 1024;
+
+// The longest XML declaration ("<?xml" to "?>") of a text that is pushed;
+// a text whose declaration runs on is parsed by a fresh context. Once a
+// declaration has named its encoding, libxml2's push parser has only the
+// next 180 bytes decoded until the declaration ends, and fails a longer
+// one that pulling reads. Declarations as written are some 40 to 60 bytes.
+constexpr std::size_t kMaxPushedDeclarationBytes = 128;
 
 // Sets of pass storage (a parser context, handler storage, stacks) that the
 // process keeps between draws: more than the threads a host draws on at once.
@@ -38,3 +46,8 @@ constexpr std::size_t kMaxKeptVertices = 4096;
 // its ids: trimming a few bytes would cost a heap call on every draw of a
 // document whose ids change a little.
 constexpr std::size_t kMaxIdTableSlackBytes = 64;
+
+// Room a drawable's text or cursor type may keep unused beyond its bytes:
+// a text stored again at about the same length reuses its storage, one much
+// shorter (or none) lets the old storage go.
+constexpr std::size_t kMaxKeptTextSlackBytes = 64;
