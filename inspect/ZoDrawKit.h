@@ -153,7 +153,9 @@ inline std::vector<Problem> check(const std::string& text) { return Checker().pr
 
 // The image pick and ids answer about: the one zodraw render draws with the
 // same options (--width, --height, --3d, --viewport, --antialias, --region,
-// --fit-id).
+// --fit-id). The stand-in host's 3D answer is one per process: pick and ids
+// set it for their draws and restore it, so they must not run beside other
+// draws on other threads.
 struct ViewOptions {
     int width = 0;   // pixels, 1 to 32767; 0 leaves the side to the drawing
     int height = 0;

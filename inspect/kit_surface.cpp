@@ -91,6 +91,19 @@ DrawOptions drawOptions(const ZoKitView* view) {
     return options;
 }
 
+// The stand-in host's 3D answer is one per process: a view sets it for its
+// draws, and the caller's answer comes back afterwards.
+class KeptViewAnswer {
+public:
+    KeptViewAnswer() : previous_(DidazOD::is3DView()) {}
+    ~KeptViewAnswer() { DidazOD::setIs3DView(previous_); }
+    KeptViewAnswer(const KeptViewAnswer&) = delete;
+    KeptViewAnswer& operator=(const KeptViewAnswer&) = delete;
+
+private:
+    bool previous_;
+};
+
 // Lays the drawing out as render would; Ok, or the status after the message.
 int layOutView(ZoGiXmlDrawStream& drawable, const DrawOptions& options, Layout& layout, char* message,
                std::size_t size) {
@@ -174,6 +187,7 @@ int ZoKitCheck(ZoKitChecker* checker, const char* text, size_t length, ZoKitProb
 int ZoKitLayOut(ZoGiXmlDrawStream* drawable, const ZoKitView* view, int64_t* width, int64_t* height, char* message,
                 size_t messageSize) {
     if (drawable == nullptr) return ZoKitBadArgument;
+    const KeptViewAnswer kept;
     try {
         Layout layout;
         const int status = layOutView(*drawable, drawOptions(view), layout, message, messageSize);
@@ -188,6 +202,7 @@ int ZoKitLayOut(ZoGiXmlDrawStream* drawable, const ZoKitView* view, int64_t* wid
 int ZoKitPick(ZoGiXmlDrawStream* drawable, const ZoKitView* view, int64_t x, int64_t y, int64_t aperture,
               ZoKitIdFound found, void* context, char* message, size_t messageSize) {
     if (drawable == nullptr || found == nullptr || x < 0 || y < 0 || aperture < 0) return ZoKitBadArgument;
+    const KeptViewAnswer kept;
     try {
         const DrawOptions options = drawOptions(view);
         Layout layout;
@@ -217,6 +232,7 @@ int ZoKitPick(ZoGiXmlDrawStream* drawable, const ZoKitView* view, int64_t x, int
 int ZoKitIds(ZoGiXmlDrawStream* drawable, const ZoKitView* view, ZoKitIdPlaceFound found, void* context,
              int64_t* width, int64_t* height, char* message, size_t messageSize) {
     if (drawable == nullptr || found == nullptr) return ZoKitBadArgument;
+    const KeptViewAnswer kept;
     try {
         const DrawOptions options = drawOptions(view);
         Layout layout;

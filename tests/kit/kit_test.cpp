@@ -118,6 +118,15 @@ TEST(KitIds, EveryIdWithItsWorldAndPixelBoxes) {
     EXPECT_LT(door.left, door.right);
     EXPECT_LT(door.top, door.bottom);
 
+    // A 3D view draws isometrically; the host's one 3D answer is the
+    // caller's again afterwards.
+    DidazOD::setIs3DView(false);
+    zodrawkit::ViewOptions isometric;
+    isometric.threeDimensional = true;
+    const zodrawkit::Ids seen3d = zodrawkit::ids(drawable, isometric);
+    EXPECT_FALSE(DidazOD::is3DView());
+    EXPECT_NE(seen3d.places[1].left, door.left);
+
     // A smaller image shrinks the boxes with it.
     zodrawkit::ViewOptions small;
     small.width = 100;
