@@ -59,6 +59,7 @@ inline const char* statusText(int code) {
         case ZoKitNoMemory: return "out of memory";
         case ZoKitTextTooLarge: return "the text is larger than the library's parser takes (2 GiB)";
         case ZoKitBadArgument: return "a null drawable or callback";
+        case ZoKitNoViews: return "this test kit was built without cairo: it has check, not pick or ids";
         default: return "the kit could not answer";
     }
 }

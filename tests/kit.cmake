@@ -3,4 +3,7 @@
 # the static one the other tests link).
 add_executable(kit_test ${CMAKE_CURRENT_SOURCE_DIR}/kit/kit_test.cpp)
 target_link_libraries(kit_test PRIVATE zokit ZoDrawStream GTest::gtest_main)
+if(ZODRAW_KIT_VIEWS)
+  target_compile_definitions(kit_test PRIVATE ZODRAW_KIT_VIEWS)
+endif()
 gtest_discover_tests(kit_test DISCOVERY_MODE PRE_TEST)

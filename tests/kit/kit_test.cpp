@@ -92,6 +92,8 @@ TEST(KitCheck, AnotherSchemaIsJudgedOnItsOwn) {
     }
 }
 
+#if defined(ZODRAW_KIT_VIEWS)
+
 // A wall along the bottom and a door (a circle) above it, drawn on the 800
 // pixels wide image render draws by default.
 const char kPlan[] =
@@ -180,5 +182,22 @@ TEST(KitPick, WhatCannotBeAnsweredIsAnErrorWithRendersMessage) {
         EXPECT_EQ(std::string(e.what()), "--fit-id: no geometry with the id 'nope' is drawn");
     }
 }
+
+#else
+
+// Built without cairo, the kit says so instead of answering.
+TEST(KitPick, AKitWithoutCairoSaysItHasNoPickOrIds) {
+    ZoGiXmlDrawStream drawable;
+    drawable.setXmlString("<drawable><graphics id='a'><line start='0,0,0' end='1,0,0'/></graphics></drawable>");
+    try {
+        zodrawkit::pick(drawable, 0, 0);
+        FAIL() << "pick answered without cairo";
+    } catch (const zodrawkit::Error& e) {
+        EXPECT_EQ(e.code(), ZoKitNoViews);
+    }
+    EXPECT_THROW(zodrawkit::ids(drawable), zodrawkit::Error);
+}
+
+#endif
 
 }  // namespace

@@ -1,80 +1,20 @@
-// The kit's exported functions: plain types in and out, every exception
+// The kit's exported pick and ids: plain types in and out, every exception
 // caught here.
-#include "inspect/ZoDrawKitPlain.h"
-
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <memory>
-#include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
-#include "inspect/check/check.h"
-#include "inspect/check/check_consequences.h"
-#include "inspect/check/check_elements.h"
-#include "inspect/check/check_schema.h"
+#include "inspect/ZoDrawKitPlain.h"
+#include "inspect/kit_message.h"
 #include "inspect/view/ids.h"
 #include "inspect/view/layout.h"
 #include "inspect/view/pick.h"
 
-namespace zodraw {
-// The schema of the library's language (generated from schema/zodraw.rng).
-extern const unsigned char kEmbeddedSchema[];
-extern const std::size_t kEmbeddedSchemaSize;
-}  // namespace zodraw
-
-struct ZoKitChecker {
-    zodraw::check::DocPtr schemaDoc;
-    zodraw::check::SchemaPtr schema;
-    std::unique_ptr<zodraw::check::SchemaModel> model;
-    std::unique_ptr<zodraw::check::PatternProbe> probe;
-    zodraw::check::Consequences consequences;
-    bool library = true;
-};
-
 namespace {
 
 using namespace zodraw;
-
-// The library's parser takes a length that fits an int.
-constexpr std::size_t kMaxTextBytes = static_cast<std::size_t>(INT32_MAX);
-
-void tell(char* message, std::size_t size, const std::string& text) {
-    if (message == nullptr || size == 0) return;
-    const std::size_t n = std::min(size - 1, text.size());
-    std::memcpy(message, text.data(), n);
-    message[n] = '\0';
-}
-
-class CallbackSink : public check::ProblemSink {
-public:
-    CallbackSink(ZoKitProblemFound found, void* context) : found_(found), context_(context) {}
-    bool found(const check::Problem& p) override {
-        ZoKitProblem plain;
-        plain.line = p.line;
-        plain.column = p.column;
-        plain.warning = p.warning ? 1 : 0;
-        plain.path = p.path.c_str();
-        plain.id = p.id.c_str();
-        plain.element = p.element.c_str();
-        plain.attribute = p.attribute.c_str();
-        plain.value = p.value.c_str();
-        plain.reads = p.reads.c_str();
-        plain.message = p.message.c_str();
-        if (found_(context_, &plain) != 0) return true;
-        stopped = true;
-        return false;
-    }
-    bool stopped = false;
-
-private:
-    ZoKitProblemFound found_;
-    void* context_;
-};
+using kit::tell;
 
 DrawOptions drawOptions(const ZoKitView* view) {
     DrawOptions options;
@@ -123,66 +63,6 @@ int layOutView(ZoGiXmlDrawStream& drawable, const DrawOptions& options, Layout& 
 }  // namespace
 
 extern "C" {
-
-int ZoKitCreateChecker(const char* schemaText, size_t schemaLength, const char* schemaName, ZoKitChecker** out,
-                       char* message, size_t messageSize) {
-    if (out == nullptr) return ZoKitBadArgument;
-    *out = nullptr;
-    try {
-        const std::string embedded(reinterpret_cast<const char*>(kEmbeddedSchema), kEmbeddedSchemaSize);
-        const std::string text = schemaText != nullptr ? std::string(schemaText, schemaLength) : embedded;
-        auto checker = std::make_unique<ZoKitChecker>();
-        // The shipped schema file is the library's language, whoever names it.
-        checker->library = text == embedded;
-        xmlResetLastError();
-        checker->schemaDoc.reset(xmlReadMemory(text.data(), static_cast<int>(text.size()),
-                                               schemaName != nullptr ? schemaName : "zodraw.rng", nullptr,
-                                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-        if (!checker->schemaDoc) {
-            const xmlError* last = xmlGetLastError();
-            tell(message, messageSize,
-                 "is not well-formed XML" +
-                     (last && last->line > 0 ? " (line " + std::to_string(last->line) + ")" : std::string()));
-            return ZoKitSchemaNotXml;
-        }
-        std::vector<check::Message> errors;
-        checker->schema = check::compileSchema(checker->schemaDoc.get(), errors);
-        if (!checker->schema) {
-            tell(message, messageSize,
-                 "is not a RELAX NG schema the validator can use" +
-                     (errors.empty() ? std::string()
-                                     : " (line " + std::to_string(errors.front().line) + ": " + errors.front().text +
-                                           ")"));
-            return ZoKitSchemaNotRelaxNg;
-        }
-        checker->model = std::make_unique<check::SchemaModel>(checker->schemaDoc.get());
-        checker->probe = std::make_unique<check::PatternProbe>(checker->schemaDoc.get());
-        *out = checker.release();
-        return ZoKitOk;
-    } catch (const std::bad_alloc&) {
-        tell(message, messageSize, "ran out of memory");
-        return ZoKitNoMemory;
-    } catch (...) {
-        tell(message, messageSize, "could not be read");
-        return ZoKitNoMemory;
-    }
-}
-
-void ZoKitDestroyChecker(ZoKitChecker* checker) { delete checker; }
-
-int ZoKitCheck(ZoKitChecker* checker, const char* text, size_t length, ZoKitProblemFound found, void* context) {
-    if (checker == nullptr || found == nullptr || (text == nullptr && length > 0)) return ZoKitBadArgument;
-    if (length > kMaxTextBytes) return ZoKitTextTooLarge;
-    try {
-        const check::Language language{*checker->model, *checker->probe, checker->library, &checker->consequences};
-        checker->consequences.newFile();
-        CallbackSink sink(found, context);
-        check::checkDocument(language, check::readAsLibrary(std::string(text == nullptr ? "" : text, length)), sink);
-        return sink.stopped ? ZoKitStopped : ZoKitOk;
-    } catch (...) {
-        return ZoKitNoMemory;
-    }
-}
 
 int ZoKitLayOut(ZoGiXmlDrawStream* drawable, const ZoKitView* view, int64_t* width, int64_t* height, char* message,
                 size_t messageSize) {
