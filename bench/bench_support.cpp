@@ -1,6 +1,6 @@
 #include "bench/bench_support.h"
 
-#include "engine/xml_parser.h"
+#include "xml/xml_parser.h"
 
 #include <cstdio>
 #include <cstdlib>

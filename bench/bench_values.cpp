@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "engine/value_parsers.h"
+#include "values/value_parsers.h"
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/element_handler.h"
 #include "engine/handler_pool.h"
-#include "engine/xml_parser.h"
+#include "xml/xml_parser.h"
 #include "host/zo_ge.h"
 
 struct PassStorage {

@@ -12,10 +12,10 @@
 #include "engine/element_handler.h"
 #include "engine/handler_pool.h"
 #include "engine/id_name_table.h"
-#include "engine/line_type_table.h"
+#include "values/line_type_table.h"
 #include "engine/pass_storage.h"
-#include "engine/value_parsers.h"
-#include "engine/xml_parser.h"
+#include "values/value_parsers.h"
+#include "xml/xml_parser.h"
 #include "host/zo_ge.h"
 
 class ZoGiCommonDraw;

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "engine/value_parsers.h"
-#include "engine/xml_parser.h"
+#include "values/value_parsers.h"
+#include "xml/xml_parser.h"
 #include "image/image_decoder.h"
 
 namespace zofuzz {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "engine/value_parsers.h"
+#include "values/value_parsers.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/image_survey.h"
 #include "testkit/recording_host.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "drawable/ZoDrawDocument.h"
+#include "writer/ZoDrawDocument.h"
 #include "testkit/recording_host.h"
 #include "support/png_writer.h"
 #include "support/writer_values.h"

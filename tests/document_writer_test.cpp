@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "drawable/ZoDrawDocument.h"
+#include "writer/ZoDrawDocument.h"
 #include "support/draw_helpers.h"
 #include "support/png_writer.h"
 

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "engine/line_type_table.h"
+#include "values/line_type_table.h"
 #include "support/draw_helpers.h"
 
 namespace {

@@ -10,7 +10,7 @@ set(_zodraw_room_cases
   "zodraw_engine          image/image_decoder.h               yes"
   "zodraw_value_readers   image/image_decoder.h               no"
   "zodraw_image           encoding/base64.h                   no"
-  "zodraw_image           engine/value_parsers.h              no"
+  "zodraw_image           values/value_parsers.h              no"
   "zodraw_encoding        drawable/ZoGiXmlDrawStream.h        no"
   "zodraw_encoding        image/image_decoder.h               no"
   "zodraw_encoding        platform/limits.h                   yes"
@@ -20,7 +20,7 @@ set(_zodraw_room_cases
   "zorecord               drawable/ZoGiXmlDrawStream.h        yes"
   "zorecord               engine/xml_drawer.h                 no"
   "zodraw_tool            testkit/recording_host.h            yes"
-  "zodraw_tool            engine/value_parsers.h              yes"
+  "zodraw_tool            values/value_parsers.h              yes"
   "zodraw_tool            encoding/base64.h                   no"
 )
 set(_index 0)

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/scanf_reading.h"
-#include "engine/value_parsers.h"
+#include "values/scanf_reading.h"
+#include "values/value_parsers.h"
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
 #include "support/number_texts.h"

@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "engine/value_parsers.h"
+#include "values/value_parsers.h"
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
 

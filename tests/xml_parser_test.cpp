@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/xml_parser.h"
+#include "xml/xml_parser.h"
 #include "platform/limits.h"
 
 namespace {

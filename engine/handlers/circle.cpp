@@ -1,6 +1,6 @@
 #include "engine/handlers/circle.h"
 
-#include "engine/value_parsers.h"
+#include "values/value_parsers.h"
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
 

@@ -9,8 +9,8 @@
 #include "engine/handlers/scale_transform.h"
 #include "engine/handlers/transform.h"
 #include "engine/handlers/vertices.h"
-#include "engine/line_type_table.h"
-#include "engine/value_parsers.h"
+#include "values/line_type_table.h"
+#include "values/value_parsers.h"
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
 

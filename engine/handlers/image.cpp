@@ -1,6 +1,6 @@
 #include "engine/handlers/image.h"
 
-#include "engine/value_parsers.h"
+#include "values/value_parsers.h"
 #include "engine/xml_drawer.h"
 #include "image/image_decoder.h"
 #include "platform/limits.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/value_parsers.h"
+#include "values/value_parsers.h"
 #include "engine/xml_drawer.h"
 
 void PointTextHandler::onStart(XmlDrawer&, const AttributeList&) {

@@ -1,7 +1,7 @@
 #include "engine/handlers/polyline.h"
 
 #include "engine/handlers/vertices.h"
-#include "engine/value_parsers.h"
+#include "values/value_parsers.h"
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
 

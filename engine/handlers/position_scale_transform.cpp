@@ -1,7 +1,7 @@
-#include "engine/behaviour_codes.h"
+#include "values/behaviour_codes.h"
 #include "engine/handlers/position_transform.h"
 #include "engine/handlers/scale_transform.h"
-#include "engine/value_parsers.h"
+#include "values/value_parsers.h"
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
 

@@ -1,7 +1,7 @@
 #include "engine/handlers/rotate_transform.h"
 
-#include "engine/behaviour_codes.h"
-#include "engine/value_parsers.h"
+#include "values/behaviour_codes.h"
+#include "values/value_parsers.h"
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
 

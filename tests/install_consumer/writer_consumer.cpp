@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "drawable/ZoDrawDocument.h"
+#include "writer/ZoDrawDocument.h"
 #include "testkit/recording_host.h"
 
 namespace {

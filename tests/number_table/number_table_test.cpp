@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/scanf_reading.h"
-#include "engine/value_parsers.h"
+#include "values/scanf_reading.h"
+#include "values/value_parsers.h"
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
 #include "number_table/number_table.h"

@@ -38,7 +38,7 @@ set(_prefix "${_top}")
 
 # What a download needs, beside what the consumers below use.
 set(_expected
-  include/ZoDrawStream/drawable/ZoGiXmlDrawStream.h include/ZoDrawStream/drawable/ZoDrawDocument.h
+  include/ZoDrawStream/drawable/ZoGiXmlDrawStream.h include/ZoDrawStream/writer/ZoDrawDocument.h
   include/ZoDrawStream/testkit/recording_host.h
   lib/cmake/ZoDrawStream/ZoDrawStreamConfig.cmake lib/pkgconfig/ZoDrawStream.pc
   share/ZoDrawStream/zodraw.rng share/doc/ZoDrawStream/zodraw.txt

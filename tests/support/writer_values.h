@@ -2,7 +2,7 @@
 // tests that go through them all.
 #pragma once
 
-#include "drawable/ZoDrawDocument.h"
+#include "writer/ZoDrawDocument.h"
 
 namespace zotest {
 

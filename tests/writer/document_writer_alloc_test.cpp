@@ -10,7 +10,7 @@
 #include <string>
 
 #include "alloc_failure/counting_allocator.h"
-#include "drawable/ZoDrawDocument.h"
+#include "writer/ZoDrawDocument.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "drawable/ZoDrawDocument.h"
+#include "writer/ZoDrawDocument.h"
 #include "support/png_writer.h"
 #include "support/writer_values.h"
 #include "zodraw/tool_runner.h"

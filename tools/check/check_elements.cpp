@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "engine/value_parsers.h"
+#include "values/value_parsers.h"
 #include "image/png_header.h"
 #include "tools/encode/png_rows.h"
 #include "tools/check/check_values.h"

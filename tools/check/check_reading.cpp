@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/element_handler.h"
-#include "engine/xml_parser.h"
+#include "values/attribute.h"
+#include "xml/xml_parser.h"
 #include "tools/check/check.h"
 
 namespace zodraw {

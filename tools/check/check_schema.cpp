@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/xml_parser.h"
+#include "xml/xml_parser.h"
 
 namespace zodraw {
 namespace check {

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/line_type_table.h"
-#include "engine/value_parsers.h"
+#include "values/line_type_table.h"
+#include "values/value_parsers.h"
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
 

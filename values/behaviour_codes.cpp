@@ -1,8 +1,8 @@
-#include "engine/behaviour_codes.h"
+#include "values/behaviour_codes.h"
 
 #include <iterator>
 
-#include "engine/value_parsers.h"
+#include "values/value_parsers.h"
 #include "host/zo_gi.h"
 
 namespace {

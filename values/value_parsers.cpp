@@ -1,4 +1,4 @@
-#include "engine/value_parsers.h"
+#include "values/value_parsers.h"
 
 #include <cfenv>
 #include <cfloat>
@@ -18,7 +18,7 @@
 #define ZODRAW_HAVE_NL_LANGINFO 0
 #endif
 
-#include "engine/scanf_reading.h"
+#include "values/scanf_reading.h"
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
 #include "platform/compiler.h"

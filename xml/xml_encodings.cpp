@@ -5,7 +5,7 @@
 // A libxml2 with iconv (Linux) already reads windows-1252: then nothing is
 // registered, so that the process-wide handler table of a shared libxml2 is
 // left as it is. Where it is missing, libxml2 is the plug-in's private copy.
-#include "engine/xml_encodings.h"
+#include "xml/xml_encodings.h"
 
 #include <libxml/encoding.h>
 

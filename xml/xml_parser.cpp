@@ -1,6 +1,6 @@
 // The only file that sets libxml2's parser up and feeds it (xml_encodings.cpp
 // adds the encodings it may lack).
-#include "engine/xml_parser.h"
+#include "xml/xml_parser.h"
 
 #include <libxml/dict.h>
 #include <libxml/parserInternals.h>
@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "engine/xml_encodings.h"
+#include "xml/xml_encodings.h"
 #include "platform/limits.h"
 
 #if !defined(_WIN32)

@@ -1,4 +1,4 @@
-#include "engine/line_type_table.h"
+#include "values/line_type_table.h"
 
 #include <atomic>
 #include <mutex>

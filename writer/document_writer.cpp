@@ -1,6 +1,6 @@
 // The document writer: a tree of elements, each value checked and turned
 // into text when it is given, written out whole at the end.
-#include "drawable/ZoDrawDocument.h"
+#include "writer/ZoDrawDocument.h"
 
 #include <charconv>
 #include <cmath>

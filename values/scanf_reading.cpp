@@ -1,4 +1,4 @@
-#include "engine/scanf_reading.h"
+#include "values/scanf_reading.h"
 
 #include <charconv>
 #include <cstring>
