@@ -12,7 +12,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 # Debian packages the build, the tests and the tools need.
 PACKAGES := cmake make g++ clang pkg-config libxml2-dev libpng-dev zlib1g-dev \
-            libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libclang-rt-14-dev locales
+            libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libclang-rt-14-dev locales \
+            libfast-float-dev
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
