@@ -37,8 +37,6 @@ if(NOT ZODRAW_WIN64_DEPS)
   message(FATAL_ERROR "ZODRAW_WIN64_DEPS must name the prefix of scripts/win64-msvc-deps.sh")
 endif()
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZODRAW_WIN64_DEPS ZODRAW_MSVC_NO_LIBCXX)
-# The GoogleTest and consumer tests know which C++ ABI they were built for.
-set(ZODRAW_CXX_ABI msvc)
 
 get_filename_component(_zodraw_source "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
 set(_zodraw_wine_include /usr/include/wine/wine)
@@ -84,7 +82,9 @@ set(_zodraw_libraries "${_zodraw_deps}/lib/zodraw_crt_start.lib")
 if(NOT (ZODRAW_MSVC_NO_LIBCXX OR "$ENV{ZODRAW_MSVC_NO_LIBCXX}"))
   list(APPEND _zodraw_libraries "${_zodraw_deps}/lib/c++.lib")
 endif()
-foreach(_library zodraw_builtins ucrtbase vcruntime140 msvcp140 oldnames kernel32 ntdll user32 advapi32
+# vcruntime140 before ucrtbase, whose copies of the compiler support wine
+# exports too: a module built by Microsoft's tools takes it from vcruntime140.
+foreach(_library zodraw_builtins vcruntime140 ucrtbase msvcp140 oldnames kernel32 ntdll user32 advapi32
                  gdi32 shell32 ole32 oleaut32 uuid)
   list(APPEND _zodraw_libraries "${_zodraw_deps}/lib/${_library}.lib")
 endforeach()
