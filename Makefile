@@ -5,7 +5,8 @@
 #               and ends with one table of the figures
 #   make test-win64  cross-builds for 64-bit Windows and runs every test under wine
 #   make test-win64-msvc  the same with the MSVC C++ ABI (clang, lld-link, libc++)
-#   make package     builds the release archives: a Windows ZIP file and a Linux .tar.gz
+#   make package     builds the release archives: two Windows ZIP files (mingw-w64 and
+#                    the MSVC C++ ABI) and a Linux .tar.gz
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -157,10 +158,12 @@ test-win64-msvc: win64-msvc-build
 	ctest --test-dir $(WIN64_MSVC_BUILD) --output-on-failure -j$(JOBS)
 
 # The release archives (cmake/Package.cmake), in each build's packages/.
-package: build win64-build
+package: build win64-build win64-msvc-build
 	cd $(BUILD) && cpack
 	cd $(WIN64_BUILD) && cpack
-	@ls -1 $(CURDIR)/$(BUILD)/packages/*.tar.gz $(CURDIR)/$(WIN64_BUILD)/packages/*.zip
+	cd $(WIN64_MSVC_BUILD) && cpack
+	@ls -1 $(CURDIR)/$(BUILD)/packages/*.tar.gz $(CURDIR)/$(WIN64_BUILD)/packages/*.zip \
+	  $(CURDIR)/$(WIN64_MSVC_BUILD)/packages/*.zip
 
 clean:
 	rm -rf $(BUILD)
