@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cfloat>
 #include <cinttypes>
 #include <cmath>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -283,6 +285,57 @@ TEST(ConversionsAgainstSscanf, EdgeCasesAndGeneratedTexts) {
         comparer.check(text.substr(0, text.find('\0')));
     }
     EXPECT_EQ(comparer.differences(), 0);
+}
+
+// Hexadecimal floats are converted bit by bit (no decimal conversion reads
+// them). Picked texts go against sscanf: ties that dropped digits decide,
+// the subnormals' edges, the largest double and past it. Generated ones go
+// against strtold, which holds up to 16 hexadecimal digits exactly, so that
+// casting it to double rounds once: this C library's own "%lf" rounds some
+// subnormals of 51 or more bits downwards (0x578b6095ded76ap-1078 gives
+// ...76p-1022, where the exact value lies 5/8 of the way to ...77).
+TEST(ConversionsAgainstSscanf, HexadecimalFloatsAreCorrectlyRounded) {
+    ConversionComparer comparer;
+    for (const char* text : {"0x1p-1074", "0x1p-1075", "0x1.0000000000001p-1075", "0x3p-1076",
+                             "0x1.fffffffffffff8p1023", "0x1.fffffffffffff7ffp1023", "0x1p1024",
+                             "0x1.00000000000008p0", "0x1.00000000000018p0", "0x1.000000000000080001p0",
+                             "0x1.fffffffffffffp-1023", "0x0.0000000000000000000000001p0", "0x.8p1",
+                             "0x8000000000000000000001p-200", "0x0p99999999999", "0x1p-99999999999"}) {
+        comparer.check(text);
+    }
+    EXPECT_EQ(comparer.differences(), 0);
+
+    static_assert(LDBL_MANT_DIG >= 64, "a long double holds 16 hexadecimal digits");
+    std::mt19937_64 random(20270103);
+    const auto below = [&random](std::uint64_t bound) { return random() % bound; };
+    const int kAroundExponents[] = {0, 1023, 1024, -1022, -1074, -1075, -1100};
+    int differences = 0;
+    for (int i = 0; i < 200000; ++i) {
+        // Leading zeros, then up to 16 digits with a point among them.
+        std::string digits(below(4) == 0 ? below(20) : 0, '0');
+        const std::uint64_t count = 1 + below(16);
+        const std::uint64_t point = below(count + 2);
+        for (std::uint64_t d = 0; d < count; ++d) {
+            if (d == point) digits += '.';
+            // Runs of zeros or fs after the first digits make ties and carries.
+            const std::uint64_t kind = d < 12 ? 0 : below(3);
+            digits += kind == 0 ? "0123456789abcdefABCDEF"[below(22)] : kind == 1 ? '0' : 'f';
+        }
+        const long long exponent = kAroundExponents[below(7)] + static_cast<long long>(below(200)) - 100;
+        const std::string text =
+            (below(2) == 0 ? "0x" : "-0X") + digits + (below(2) == 0 ? "p" : "P") + std::to_string(exponent);
+        char* stop = nullptr;
+        const double expected = static_cast<double>(std::strtold(text.c_str(), &stop));
+        const char* at = text.c_str();
+        double got = 0;
+        const bool ok = scanf_reading::readDouble(at, text.c_str() + text.size(), got);
+        if (!ok || at != stop || std::memcmp(&got, &expected, sizeof got) != 0) {
+            if (++differences <= kMaxReportedDifferences) {
+                ADD_FAILURE() << text << ": read " << ok << " got " << got << ", expected " << expected;
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 // The C library rounds decimal input in the current rounding mode; so must

@@ -1,13 +1,29 @@
 cmake_minimum_required(VERSION 3.16)
 # Lists the names that LIBRARY exports and fails on any that is not public:
 # the members, virtual table and type information of ZoGiXmlDrawStream, the
-# document writer's classes and its error, the version query, the
+# document writer's plain calls (C names), the version query, the
 # encoding functions, ZoFreeBuffer and DllMain. The public names must all be
 # there too, so that an empty listing cannot pass.
 #
 # An ELF library's dynamic symbols are read with NM; a DLL's export table
-# with OBJDUMP -p. On Win64 the 64-bit integers mangle as long long and
-# BITMAPINFO is the typedef of tagBITMAPINFO.
+# with OBJDUMP -p (GNU objdump's listing, or llvm-objdump's where ABI is
+# msvc). ABI names the C++ ABI the library was built for: itanium (the
+# default) or msvc, whose names are Microsoft's (ABI_NAMES_MSVC below).
+# On Win64 the 64-bit integers mangle as long long and BITMAPINFO is the
+# typedef of tagBITMAPINFO.
+#
+# No exported name may hold a type of the standard library: a caller built
+# with another standard library lays its types out otherwise. Where
+# DEMANGLER is given (c++filt, llvm-undname), every name is demangled and
+# must not mention std::; MSVC names are also looked at as they are, for
+# the std namespace (std@@) and libc++'s inline namespace (__1).
+if(NOT ABI)
+  set(ABI itanium)
+endif()
+if(ABI STREQUAL "msvc")
+  include("${CMAKE_CURRENT_LIST_DIR}/check_exports_msvc.cmake")
+  return()
+endif()
 if(OBJDUMP)
   set(_tool "${OBJDUMP}")
   execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}"
@@ -32,17 +48,15 @@ set(_public
   "^_Z12ZoFreeBufferPv$"
   "^_Z23ZoDrawStreamVersionTextv$"
   "^_Z19ZoDrawStreamVersionv$"
-  "^_ZNK?14ZoDrawDocument"            # the document writer's classes
-  "^_ZNK?14ZoDrawGraphics"
-  "^_ZNK?15ZoDrawTransform"
-  "^_ZNK?16ZoDrawWriteError"
-  "^_ZT[VIS]16ZoDrawWriteError$"
+  "^ZoDrawDocument(Create|Destroy|SetCursor|AddGraphics|WriteText)$"  # the document writer's calls
+  "^ZoDrawGraphics(Set(Id|Color|LineType|LineWeight|Filled)|Add(Graphics|Line|Polyline|Circle|Image|Transform|PositionTransform|ScaleTransform|RotateTransform))$"
+  "^ZoDrawTransformAddGraphics$"
   "^DllMain$")
 set(_required
   _ZTV17ZoGiXmlDrawStream _ZTI17ZoGiXmlDrawStream _ZN17ZoGiXmlDrawStream6gpDescE
   _ZN17ZoGiXmlDrawStream12setXmlStringEPKc _Z14ZoEncodeBitmapPK${_bitmap_info} _Z12ZoFreeBufferPv DllMain
-  _Z23ZoDrawStreamVersionTextv _Z19ZoDrawStreamVersionv _ZTI16ZoDrawWriteError _ZNK14ZoDrawDocument7storeInER17ZoGiXmlDrawStream
-  _ZN14ZoDrawGraphics4lineERK11ZoGePoint3dS2_ _ZN15ZoDrawTransform8graphicsEv)
+  _Z23ZoDrawStreamVersionTextv _Z19ZoDrawStreamVersionv ZoDrawDocumentCreate ZoDrawDocumentWriteText
+  ZoDrawGraphicsAddLine ZoDrawGraphicsAddImage ZoDrawTransformAddGraphics)
 
 string(REPLACE "\n" ";" _lines "${_listing}")
 if(OBJDUMP)
@@ -93,5 +107,7 @@ if(_unexpected OR _missing)
   message(FATAL_ERROR "${LIBRARY}\nexports names that are not public:\n  ${_unexpected_text}\n"
                       "lacks public names:\n  ${_missing_text}")
 endif()
+include("${CMAKE_CURRENT_LIST_DIR}/standard_library_names.cmake")
+check_no_standard_library_names("${_seen}")
 list(LENGTH _seen _count)
 message(STATUS "${_count} exported names, all public")

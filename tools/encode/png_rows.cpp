@@ -1,4 +1,4 @@
-#include "inspect/check/png_rows.h"
+#include "tools/encode/png_rows.h"
 
 #include <png.h>
 
