@@ -1,5 +1,5 @@
 // pick and ids in a kit built without cairo, which they draw with: each
-// says so, and check (kit_check.cpp) is the kit.
+// says so, and check (kit_surface.cpp) is the kit.
 #include "inspect/ZoDrawKitPlain.h"
 #include "inspect/kit_message.h"
 
