@@ -169,6 +169,11 @@ struct ViewOptions {
     std::string fitId;  // the id whose geometry the view fits
 };
 
+// True when this kit has pick and ids; a kit built without cairo (the
+// MSVC-ABI build) has check alone, and its pick and ids throw Error
+// (ZoKitNoViews).
+inline bool hasViews() { return ZoKitHasViews() != 0; }
+
 struct PickOptions : ViewOptions {
     long aperture = 0;  // every pixel up to this far away in x and in y
 };

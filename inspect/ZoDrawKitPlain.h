@@ -76,6 +76,10 @@ ZODRAW_KIT_API void ZoKitDestroyChecker(ZoKitChecker* checker);
 ZODRAW_KIT_API int ZoKitCheck(ZoKitChecker* checker, const char* text, size_t length, ZoKitProblemFound found,
                               void* context);
 
+// 1 when this kit has pick and ids (it was built with cairo, which they draw
+// with), 0 when it has check alone.
+ZODRAW_KIT_API int ZoKitHasViews(void);
+
 // How the image is drawn that pick and ids answer about, as zodraw render
 // draws it with the same options.
 typedef struct ZoKitView {

@@ -14,6 +14,8 @@ int noViews(char* message, size_t messageSize) {
 
 extern "C" {
 
+int ZoKitHasViews(void) { return 0; }
+
 int ZoKitLayOut(ZoGiXmlDrawStream*, const ZoKitView*, int64_t*, int64_t*, char* message, size_t messageSize) {
     return noViews(message, messageSize);
 }

@@ -64,6 +64,8 @@ int layOutView(ZoGiXmlDrawStream& drawable, const DrawOptions& options, Layout& 
 
 extern "C" {
 
+int ZoKitHasViews(void) { return 1; }
+
 int ZoKitLayOut(ZoGiXmlDrawStream* drawable, const ZoKitView* view, int64_t* width, int64_t* height, char* message,
                 size_t messageSize) {
     if (drawable == nullptr) return ZoKitBadArgument;

@@ -2,7 +2,7 @@
 # other name, so nothing of a standard library (std::, libc++'s __1, a
 # mangled C++ name of any ABI) crosses it. NM lists a Linux library's
 # dynamic symbols; OBJDUMP a DLL's export table (GNU's or LLVM's layout).
-set(_expected ZoKitCheck ZoKitCreateChecker ZoKitDestroyChecker ZoKitIds ZoKitLayOut ZoKitPick)
+set(_expected ZoKitCheck ZoKitCreateChecker ZoKitDestroyChecker ZoKitHasViews ZoKitIds ZoKitLayOut ZoKitPick)
 
 if(NM)
   execute_process(COMMAND "${NM}" -D --defined-only "${LIBRARY}" OUTPUT_VARIABLE _out RESULT_VARIABLE _rc)

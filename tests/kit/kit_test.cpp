@@ -104,6 +104,7 @@ const char kPlan[] =
     "</drawable>";
 
 TEST(KitIds, EveryIdWithItsWorldAndPixelBoxes) {
+    ASSERT_TRUE(zodrawkit::hasViews());
     ZoGiXmlDrawStream drawable;
     drawable.setXmlString(kPlan);
     const zodrawkit::Ids ids = zodrawkit::ids(drawable);
@@ -187,6 +188,7 @@ TEST(KitPick, WhatCannotBeAnsweredIsAnErrorWithRendersMessage) {
 
 // Built without cairo, the kit says so instead of answering.
 TEST(KitPick, AKitWithoutCairoSaysItHasNoPickOrIds) {
+    EXPECT_FALSE(zodrawkit::hasViews());
     ZoGiXmlDrawStream drawable;
     drawable.setXmlString("<drawable><graphics id='a'><line start='0,0,0' end='1,0,0'/></graphics></drawable>");
     try {
