@@ -14,7 +14,7 @@
 #include <memory>
 #include <set>
 
-#include "tools/view/cairo_canvas.h"
+#include "inspect/view/cairo_canvas.h"
 #include "tools/view/focus.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/output.h"
