@@ -48,26 +48,45 @@ struct Builder {
     std::string tag;          // the name of the tag the error lies in, or empty
     long errorLine = 0;
     std::string errorText;
-    // Where attribute values lie: the parser hands them over in document
-    // order, so the lines are counted once, from where the last one was.
-    const xmlChar* scanAt = nullptr;
-    const xmlChar* lineStart = nullptr;
+    // Where attribute values lie. The parser hands them over in document
+    // order, so lines are counted once, from where the last one was, in the
+    // text as given: the parser's own buffer drops what it has read and so
+    // moves, and is the text converted to UTF-8 for a file in another
+    // encoding.
+    const std::string* text = nullptr;
+    std::size_t scanAt = 0;
+    std::size_t lineStart = 0;
     long scanLine = 1;
 };
 
-// The line and column of a position in the parser's input, or 0, 0 when it
-// lies outside (a value the parser rewrote) or before the last one asked for.
-AttributePlace positionOf(Builder& b, const xmlChar* at) {
+// The line and column of the value that starts at `at`, `length` bytes
+// long, in the parser's input; 0, 0 when it lies outside (a value the parser
+// rewrote).
+AttributePlace positionOf(Builder& b, const xmlChar* at, std::size_t length) {
     const xmlParserCtxtPtr context = b.parser ? b.parser->context() : nullptr;
     if (context == nullptr || context->input == nullptr || context->input->base == nullptr) return {0, 0};
-    const xmlChar* base = context->input->base;
-    const xmlChar* end = context->input->end;
-    if (at < base || at >= end) return {0, 0};
-    if (b.scanAt == nullptr || b.scanAt < base || b.scanAt >= end) b.scanAt = b.lineStart = base, b.scanLine = 1;
-    if (at < b.scanAt) return {0, 0};
-    for (; b.scanAt < at; ++b.scanAt)
-        if (*b.scanAt == '\n') ++b.scanLine, b.lineStart = b.scanAt + 1;
-    return {b.scanLine, static_cast<long>(at - b.lineStart) + 1};
+    const xmlParserInputPtr input = context->input;
+    if (at < input->base || at + length > input->end) return {0, 0};
+    // Where the value lies in the text as given: what the parser has dropped
+    // of its buffer before base, and the distance from base.
+    const std::size_t offset = static_cast<std::size_t>(input->consumed) + static_cast<std::size_t>(at - input->base);
+    const std::string& text = *b.text;
+    if (offset >= b.scanAt && offset + length <= text.size() &&
+        text.compare(offset, length, reinterpret_cast<const char*>(at), length) == 0) {
+        for (; b.scanAt < offset; ++b.scanAt)
+            if (text[b.scanAt] == '\n') ++b.scanLine, b.lineStart = b.scanAt + 1;
+        return {b.scanLine, static_cast<long>(offset - b.lineStart) + 1};
+    }
+    // A text the parser converted: counted back from where the parser
+    // stands, whose line it keeps itself. The column counts characters,
+    // which are the file's bytes in the one-byte encodings a file declares.
+    const xmlChar* cur = input->cur != nullptr && input->cur >= at ? input->cur : at;
+    const long line = static_cast<long>(input->line) - static_cast<long>(std::count(at, cur, '\n'));
+    const xmlChar* start = at;
+    while (start > input->base && start[-1] != '\n') --start;
+    if (line <= 0) return {0, 0};
+    const long characters = static_cast<long>(std::count_if(start, at, [](xmlChar c) { return (c & 0xC0) != 0x80; }));
+    return {line, characters + 1};
 }
 
 long parserLine(const Builder& b) {
@@ -101,7 +120,7 @@ void onStart(void* data, const xmlChar* localName, const xmlChar* prefix, const 
         xmlAttr* made = xmlNewNsProp(node, a[2] ? namespaceOn(node, a[2], a[1]) : nullptr, a[0], value);
         xmlFree(value);
         if (made != nullptr) {
-            const AttributePlace place = positionOf(b, a[3]);
+            const AttributePlace place = positionOf(b, a[3], static_cast<std::size_t>(a[4] - a[3]));
             setPlace(made, place.line, place.column);
         }
     }
@@ -390,6 +409,7 @@ Reading readAsLibrary(const std::string& bytes) {
     Builder b;
     SaxParser parser;
     b.parser = &parser;
+    b.text = &bytes;
     b.doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     if (b.doc == nullptr) return reading;
     const xmlSAXHandler sax = saxCallbacks(onStart, onEnd, onCharacters);

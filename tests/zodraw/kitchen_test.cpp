@@ -1,0 +1,121 @@
+// zodraw on documents of the size an author writes: a kitchen plan of
+// several kilobytes, nested ids, and faults put in its last lines, where a
+// short fixture never reaches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "zodraw/tool_runner.h"
+
+using zotool::Picture;
+using zotool::runZodraw;
+using zotool::scratchPath;
+using zotool::writeScratch;
+
+namespace {
+
+std::string box(double x0, double y0, double x1, double y1) {
+    auto v = [](double x, double y) { return "        <vertex>" + std::to_string(x) + "," + std::to_string(y) + ",0</vertex>\n"; };
+    return "      <polyline isClosed='true'>\n      <vertices>\n" + v(x0, y0) + v(x1, y0) + v(x1, y1) + v(x0, y1) +
+           "      </vertices>\n      </polyline>\n";
+}
+
+// A kitchen of a few kilobytes: walls, a counter with a sink, cupboards,
+// and a door whose leaf and swing are nested ids of their own. `tail` goes
+// in before the end, so that whatever it holds lies in the last lines.
+std::string kitchen(const std::string& tail = "") {
+    std::string d = "<?xml version='1.0' encoding='UTF-8'?>\n<!-- kitchen, ground floor -->\n<drawable cursor='select'>\n";
+    d += "  <graphics id='room:kitchen' color='#404040' lineweight='50'>\n" + box(0, 0, 400, 300);
+    d += "    <graphics id='counter' color='#806040' filled='true'>\n" + box(10, 10, 390, 60) +
+         "      <graphics id='counter/sink' color='#A0A0FF' filled='false'>\n"
+         "        <circle center='200,35,0' radius='15' normal='0,0,1'/>\n"
+         "      </graphics>\n    </graphics>\n";
+    for (int i = 0; i < 8; ++i) {
+        const double x = 10 + i * 48;
+        d += "    <graphics id='cupboard:" + std::to_string(i + 1) + "' color='#C0A080'>\n" + box(x, 240, x + 44, 290) +
+             "      <line start='" + std::to_string(x + 22) + ",240,0' end='" + std::to_string(x + 22) + ",290,0'/>\n"
+             "    </graphics>\n";
+    }
+    d += "    <graphics id='door:1' color='#202020'>\n"
+         "      <graphics id='door:1/leaf'><line start='400,100,0' end='400,180,0'/></graphics>\n"
+         "      <graphics id='door:1/swing' linetype='Dashed'>\n"
+         "        <circle center='400,100,0' radius='80' normal='0,0,1'/>\n"
+         "      </graphics>\n    </graphics>\n";
+    d += tail;
+    d += "  </graphics>\n</drawable>\n";
+    return d;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// The line (from 1) and column (from 1) of a byte of text.
+std::pair<long, long> placeAt(const std::string& text, std::size_t at) {
+    const std::size_t lineStart = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+    return {1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'),
+            static_cast<long>(at - lineStart) + 1};
+}
+
+// Where `needle` starts in text, from byte `from` on.
+std::pair<long, long> placeOf(const std::string& text, const std::string& needle, std::size_t from = 0) {
+    const std::size_t at = text.find(needle, from);
+    return at == std::string::npos ? std::pair<long, long>{0, 0} : placeAt(text, at);
+}
+
+}  // namespace
+
+// Every attribute problem is told at the line and column of its value,
+// wherever in the file it lies: the last lines of a file of several
+// kilobytes too, where the parser's buffer has moved on under it.
+TEST(Kitchen, AttributeProblemsAreToldWhereTheyAreInALongFile) {
+    std::string tail;
+    for (int i = 1; i <= 40; ++i) tail += "    <graphics id='shelf' color='red" + std::to_string(i) + "'/>\n";
+    const std::string document = kitchen(tail);
+    ASSERT_GT(document.size(), 5000u);
+    const std::string file = writeScratch(".xml", document);
+    const zotool::ToolResult result = runZodraw({"check", file});
+    EXPECT_EQ(result.status, 1);
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 40; ++i) {
+        const auto colour = placeOf(document, "'red" + std::to_string(i) + "'");
+        expected.push_back(file + ":" + std::to_string(colour.first) + ":" + std::to_string(colour.second + 1));
+        // Every id after the first is a duplicate, told where its own value is.
+        const auto id = placeOf(document, "'shelf' color='red" + std::to_string(i) + "'");
+        if (i > 1) expected.push_back(file + ":" + std::to_string(id.first) + ":" + std::to_string(id.second + 1));
+    }
+    std::vector<std::string> got;
+    for (const std::string& line : linesOf(result.out)) got.push_back(line.substr(0, line.find(": ")));
+    std::sort(expected.begin(), expected.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, expected) << result.out;
+
+    // JSON carries the same places.
+    const zotool::ToolResult json = runZodraw({"check", "--format", "json", file});
+    const auto last = placeOf(document, "'red40'");
+    EXPECT_NE(json.out.find("\"line\":" + std::to_string(last.first) + ",\"column\":" + std::to_string(last.second + 1) +
+                            ",\"path\":\"/drawable/graphics[1]/graphics[50]\""),
+              std::string::npos)
+        << json.out;
+
+    // A file in a one-byte encoding the parser converts: the places are the file's own.
+    std::string latin = kitchen("    <graphics id='\xE9vier' color='blue'/>\n");
+    latin.replace(latin.find("UTF-8"), 5, "ISO-8859-1");
+    const auto blue = placeOf(latin, "'blue'");
+    const zotool::ToolResult converted = runZodraw({"check", writeScratch(".xml", latin)});
+    EXPECT_NE(converted.out.find(":" + std::to_string(blue.first) + ":" + std::to_string(blue.second + 1) + ": "),
+              std::string::npos)
+        << converted.out;
+}
