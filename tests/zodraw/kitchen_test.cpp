@@ -119,3 +119,90 @@ TEST(Kitchen, AttributeProblemsAreToldWhereTheyAreInALongFile) {
               std::string::npos)
         << converted.out;
 }
+
+namespace {
+
+// The modification time of a file, or the epoch when there is none.
+std::filesystem::file_time_type stampOf(const std::string& path) {
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(path, ec);
+    return ec ? std::filesystem::file_time_type{} : time;
+}
+
+}  // namespace
+
+// --watch checks each text it draws and says so under the render's line;
+// the image is replaced whenever the line says nothing failed, and stays as
+// it was when the line says so. The exit status is the last render's, and
+// --strict's verdict is on the text of the last render.
+TEST(Kitchen, WatchLintsEveryRenderAndKeepsTheImageExactlyAsItSays) {
+    const std::string in = scratchPath(".xml"), png = scratchPath(".png");
+    std::ofstream(in, std::ios::binary) << kitchen();
+    const std::string faulty = kitchen("    <graphics id='shelf' color='blue'/>\n");
+    const std::string broken = kitchen("    <graphics id='shelf'>\n      <line start='0,0,0' end='1,1,0'>\n");
+    std::string lastImage;
+    std::atomic<bool> done{false};
+    std::thread editor([&] {
+        // Each step waits, bounded, for the image the render before it writes.
+        auto await = [&](std::filesystem::file_time_type before) {
+            for (int i = 0; i < 300 && !done && stampOf(png) == before; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        };
+        await({});
+        std::filesystem::file_time_type seen = stampOf(png);
+        for (const std::string* text : {&faulty, &broken}) {
+            std::ofstream(in, std::ios::binary) << *text;
+            await(seen);
+            seen = stampOf(png);
+        }
+        lastImage = zotool::readFile(png);
+        std::filesystem::remove(in);  // the fourth render cannot read it
+    });
+    const zotool::ToolResult result =
+        runZodraw({"render", "--watch", "--watch-count", "4", "--strict", in, "-o", png, "-w", "200"});
+    done = true;
+    editor.join();
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 7u) << result.out;
+    const std::string rendered = "'" + in + "' -> '" + png + "'";
+    EXPECT_EQ(lines[0], "render 1: " + rendered);
+    EXPECT_EQ(lines[1], "  no problems");
+    EXPECT_EQ(lines[2], "render 2: " + rendered);
+    const auto blue = placeOf(faulty, "'blue'");
+    EXPECT_EQ(lines[3].rfind("  " + in + ":" + std::to_string(blue.first) + ":" + std::to_string(blue.second + 1) +
+                                 ": /drawable/graphics[1]/graphics[11] (id 'shelf'): element 'graphics': attribute 'color'",
+                             0),
+              0u)
+        << lines[3];
+    EXPECT_EQ(lines[4], "render 3: " + rendered);
+    EXPECT_NE(lines[5].find("not well-formed XML"), std::string::npos) << lines[5];
+    EXPECT_EQ(lines[6], "render 4: " + rendered + " failed; the image from before stays");
+    EXPECT_EQ(zotool::readFile(png), lastImage);
+    EXPECT_EQ(result.status, 2) << "the last render could not read its file";
+
+    // Without an image from before, a failed render says that none is written.
+    const std::string missing = scratchPath(".xml"), none = scratchPath(".png");
+    std::ofstream(missing, std::ios::binary) << "<drawable/>";
+    std::thread remover([&] {
+        for (int i = 0; i < 300 && !std::filesystem::exists(none); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::filesystem::remove(none);
+        std::filesystem::remove(missing);
+    });
+    const zotool::ToolResult gone = runZodraw({"render", "--watch", "--watch-count", "2", missing, "-o", none});
+    remover.join();
+    EXPECT_NE(gone.out.find("render 2: '" + missing + "' -> '" + none + "' failed; no image is written\n"), std::string::npos)
+        << gone.out;
+    EXPECT_FALSE(std::filesystem::exists(none));
+
+    // --strict judges the last render's text, and passes a clean one.
+    const std::string clean = writeScratch(".xml", kitchen());
+    const zotool::ToolResult strict =
+        runZodraw({"render", "--watch", "--watch-count", "1", "--strict", clean, "-o", scratchPath(".png")});
+    EXPECT_EQ(strict.status, 0) << strict.err;
+    const std::string bad = writeScratch(".xml", faulty);
+    const zotool::ToolResult once = runZodraw({"render", "--strict", bad, "-o", scratchPath(".png")});
+    const zotool::ToolResult watched =
+        runZodraw({"render", "--watch", "--watch-count", "1", "--strict", bad, "-o", scratchPath(".png")});
+    EXPECT_EQ(once.status, 1);
+    EXPECT_EQ(watched.status, 1);
+}

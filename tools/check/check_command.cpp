@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/check/check.h"
@@ -56,6 +57,16 @@ constexpr long kMaxProblemsLimit = 1000000000L;
 
 std::string jsonOrNull(const std::string& s) { return s.empty() ? "null" : jsonString(s); }
 
+// FILE:LINE[:COLUMN]: PATH (id 'ID'): [warning: ]message
+std::string problemLine(const std::string& file, const Problem& p) {
+    std::string where = p.path;
+    if (!p.id.empty()) where += (where.empty() ? "" : " ") + std::string("(id '") + p.id + "')";
+    // FILE:LINE:COLUMN: where the column is known (an attribute's value).
+    const std::string column = p.column > 0 ? ":" + std::to_string(p.column) : "";
+    return file + ":" + std::to_string(p.line) + column + ": " + (where.empty() ? "" : where + ": ") +
+           (p.warning ? "warning: " : "") + p.message;
+}
+
 // Prints each problem at once, and counts them across files.
 class PrintingSink : public check::ProblemSink {
 public:
@@ -86,12 +97,7 @@ public:
                         jsonOrNull(p.element).c_str(), jsonOrNull(p.attribute).c_str(), jsonOrNull(p.value).c_str(),
                         jsonOrNull(p.reads).c_str(), p.warning ? "warning" : "error", jsonString(p.message).c_str());
         } else {
-            std::string where = p.path;
-            if (!p.id.empty()) where += (where.empty() ? "" : " ") + std::string("(id '") + p.id + "')";
-            // FILE:LINE:COLUMN: where the column is known (an attribute's value).
-            const std::string column = p.column > 0 ? ":" + std::to_string(p.column) : "";
-            std::printf("%s:%ld%s: %s%s%s\n", file_.c_str(), p.line, column.c_str(), where.empty() ? "" : (where + ": ").c_str(),
-                        p.warning ? "warning: " : "", p.message.c_str());
+            std::printf("%s\n", problemLine(file_, p).c_str());
         }
         // Whoever reads the output (a pipe, a CI log) sees each one as it comes.
         std::fflush(stdout);
@@ -120,32 +126,39 @@ std::string summary(long files, long problems, long warnings) {
            (warnings > 0 ? " (" + counted(warnings, "warning", "warnings") + ")" : "");
 }
 
-// Counts problems, and prints none.
-class CountingSink : public check::ProblemSink {
+// Keeps each problem's line as check prints it.
+class CollectingSink : public check::ProblemSink {
 public:
-    bool found(const Problem&) override {
-        ++count;
+    explicit CollectingSink(std::string file) : file_(std::move(file)) {}
+    bool found(const Problem& p) override {
+        lines.push_back(problemLine(file_, p));
         return true;
     }
-    long count = 0;
+    std::vector<std::string> lines;
+
+private:
+    std::string file_;
 };
 
 }  // namespace
 
-long problemsIn(const std::string& document) {
+std::vector<std::string> problemLines(const std::string& file, const std::string& document) {
     const std::string embedded(reinterpret_cast<const char*>(kEmbeddedSchema), kEmbeddedSchemaSize);
     check::DocPtr schemaDoc(xmlReadMemory(embedded.data(), static_cast<int>(embedded.size()), "zodraw.rng", nullptr,
                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     std::vector<check::Message> schemaErrors;
     check::SchemaPtr schema = schemaDoc ? check::compileSchema(schemaDoc.get(), schemaErrors) : nullptr;
-    if (!schema) return 0;
+    if (!schema) return {};
     const check::SchemaModel model(schemaDoc.get());
     check::PatternProbe probe(schemaDoc.get());
-    const check::Language language{model, probe, true, nullptr};
-    CountingSink sink;
+    check::Consequences consequences;
+    const check::Language language{model, probe, true, &consequences};
+    CollectingSink sink(file);
     check::checkDocument(language, check::readAsLibrary(document), sink);
-    return sink.count;
+    return sink.lines;
 }
+
+long problemsIn(const std::string& document) { return static_cast<long>(problemLines("", document).size()); }
 
 int runCheck(const std::vector<std::string>& args) {
     ParsedOptions parsed;

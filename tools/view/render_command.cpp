@@ -10,7 +10,9 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 #include <memory>
 #include <set>
 
@@ -48,11 +50,16 @@ const char kRenderUsage[] =
     "%s"
     "      --highlight ID     draw everything not drawn with the id ID faded\n"
     "      --only ID          draw only what is drawn with the id ID\n"
-    "      --watch            render again whenever FILE changes, one line per\n"
-    "                         render on standard output, until Ctrl-C; needs -o\n"
+    "      --watch            render again whenever FILE changes, until Ctrl-C; needs\n"
+    "                         -o. Each render prints a line on standard output and,\n"
+    "                         under it, what 'zodraw check' finds in the text drawn\n"
+    "                         (or 'no problems'); a render that fails says so, and\n"
+    "                         leaves the image from before as it was. The exit\n"
+    "                         status is the last render's\n"
     "      --watch-count N    with --watch, stop after N renders (1 to 1000000)\n"
     "      --strict           exit with 1 when 'zodraw check' finds a problem in FILE\n"
-    "                         (the image is written all the same)\n"
+    "                         (with --watch: in the text of the last render); the\n"
+    "                         image is written all the same\n"
     "      --help             show this text\n";
 
 struct Rgba {
@@ -333,20 +340,37 @@ int runRender(const std::vector<std::string>& args) {
                   {0, "highlight", true}, {0, "only", true}, {0, "watch", false}, {0, "watch-count", true}},
                  usage.c_str(), 0, [&render](const ParsedOptions& parsed) { return readRenderOptions(parsed, render); }, view);
     if (opened != kCommandGoesOn) return opened;
-    if (!render.watch) return renderOnce(view, render);
+    if (!render.watch) {
+        const int written = renderOnce(view, render);
+        return view.parsed.has("strict") ? strictVerdict(view.input, view.document, written) : written;
+    }
 
     // Watching: the same options, the document read again each time the
-    // file changes. The output is replaced whole each time (never a partial
-    // file), and a render that fails leaves the last good one in place.
+    // file changes, and checked as it is drawn. The output is replaced whole
+    // each time (never a partial file); a render that fails leaves what was
+    // there in place.
     if (view.input == "-") return usageError("render", "--watch needs a FILE to watch, not standard input");
     std::signal(SIGINT, onInterrupt);
     Stamp last = stampOf(view.input);
     long renders = 0;
+    bool loaded = true;
+    long problems = 0;  // in the last document read
     int status = renderOnce(view, render);
     for (;;) {
         ++renders;
-        std::printf("render %ld: %s -> %s%s\n", renders, quotedInput(view.input).c_str(), quotedInput(render.output).c_str(),
-                    status == kExitSuccess ? "" : " failed; the last image stays");
+        std::string outcome;
+        if (status != kExitSuccess)
+            outcome = std::filesystem::exists(render.output) ? " failed; the image from before stays"
+                                                             : " failed; no image is written";
+        std::printf("render %ld: %s -> %s%s\n", renders, quotedInput(view.input).c_str(),
+                    quotedInput(render.output).c_str(), outcome.c_str());
+        if (loaded) {
+            // What check finds in the text just drawn, under its line.
+            const std::vector<std::string> found = problemLines(inputName(view.input), view.document);
+            for (const std::string& line : found) std::printf("  %s\n", line.c_str());
+            if (found.empty()) std::printf("  no problems\n");
+            problems = static_cast<long>(found.size());
+        }
         std::fflush(stdout);
         if (render.watchCount > 0 && renders >= render.watchCount) break;
         Stamp now = last;
@@ -357,9 +381,18 @@ int runRender(const std::vector<std::string>& args) {
         if (interrupted) break;
         last = now;
         status = loadAndLayOut("render", view.input, view.options, view.drawable, view.layout, &view.document);
-        if (status == kCommandGoesOn) status = renderOnce(view, render);
+        loaded = status == kCommandGoesOn;
+        if (loaded) status = renderOnce(view, render);
     }
     std::signal(SIGINT, SIG_DFL);
+    // The exit status is the last render's, as a render without --watch
+    // would have ended: --strict judges the document as it then stood.
+    if (status != kExitSuccess) return status;
+    if (view.parsed.has("strict") && problems > 0) {
+        warning(quotedInput(view.input) + ": zodraw check finds " + std::to_string(problems) +
+                (problems == 1 ? " problem" : " problems") + " in the last render (--strict)");
+        return kExitNegative;
+    }
     return kExitSuccess;
 }
 
@@ -376,7 +409,7 @@ int renderOnce(OpenedView& view, const RenderOptions& render) {
     if (written != kExitSuccess) return written;
     if (view.layout.primitives == 0)
         warning(quotedInput(view.input) + " draws nothing; the image is blank (zodraw check shows what the library skips)");
-    return view.parsed.has("strict") ? strictVerdict(view.input, view.document, kExitSuccess) : kExitSuccess;
+    return kExitSuccess;
 }
 
 }  // namespace zodraw
