@@ -206,3 +206,56 @@ TEST(Kitchen, WatchLintsEveryRenderAndKeepsTheImageExactlyAsItSays) {
     EXPECT_EQ(once.status, 1);
     EXPECT_EQ(watched.status, 1);
 }
+
+namespace {
+
+// The ids whose shapes an SVG image holds, in order (each id's shapes are
+// grouped under its title).
+std::vector<std::string> titlesIn(const std::string& svg) {
+    std::vector<std::string> out;
+    static const std::regex title("<title>([^<]*)</title>");
+    for (auto m = std::sregex_iterator(svg.begin(), svg.end(), title); m != std::sregex_iterator(); ++m)
+        out.push_back((*m)[1]);
+    return out;
+}
+
+}  // namespace
+
+// --only and --highlight take an element with all that is nested in it,
+// and PREFIX* takes the ids that start with PREFIX; an id that draws nothing
+// is warned of.
+TEST(Kitchen, OnlyAndHighlightTakeASubtreeOrAPrefix) {
+    const std::string file = writeScratch(".xml", kitchen("    <graphics id='nothing'/>\n"));
+    auto only = [&](const std::string& selector) {
+        const std::string svg = scratchPath(".svg");
+        const zotool::ToolResult result = runZodraw({"render", file, "--only", selector, "-o", svg});
+        EXPECT_EQ(result.status, 0) << selector << ": " << result.err;
+        return titlesIn(zotool::readFile(svg));
+    };
+    using Ids = std::vector<std::string>;
+    EXPECT_EQ(only("door:1"), (Ids{"door:1/leaf", "door:1/swing"}));
+    EXPECT_EQ(only("door:1/*"), (Ids{"door:1/leaf", "door:1/swing"}));
+    EXPECT_EQ(only("door:1/swing"), (Ids{"door:1/swing"}));
+    EXPECT_EQ(only("counter"), (Ids{"counter", "counter/sink"}));
+    EXPECT_EQ(only("cupboard:*").size(), 8u);
+    const Ids all = only("room:kitchen");
+    EXPECT_EQ(all.size(), 13u);
+    EXPECT_EQ(all.front(), "room:kitchen");
+
+    // --highlight draws everything, the rest faded: the same groups, fewer
+    // in their own colour.
+    const std::string svg = scratchPath(".svg");
+    ASSERT_EQ(runZodraw({"render", file, "--highlight", "counter", "-o", svg}).status, 0);
+    const std::string highlighted = zotool::readFile(svg);
+    EXPECT_EQ(titlesIn(highlighted).size(), 13u);
+    EXPECT_NE(highlighted.find("#A0A0FF"), std::string::npos) << "the sink, inside the counter, keeps its colour";
+    EXPECT_EQ(highlighted.find("#C0A080"), std::string::npos) << "the cupboards are faded";
+
+    const zotool::ToolResult empty = runZodraw({"render", file, "--only", "nothing", "-o", scratchPath(".png")});
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_NE(empty.err.find("--only 'nothing': nothing is drawn with that id; the image is blank"), std::string::npos)
+        << empty.err;
+    const zotool::ToolResult none = runZodraw({"render", file, "--only", "window:*", "-o", scratchPath(".png")});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("no id starts with 'window:'"), std::string::npos) << none.err;
+}

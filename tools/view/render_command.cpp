@@ -16,6 +16,7 @@
 #include <memory>
 #include <set>
 
+#include "testkit/recording_host.h"
 #include "tools/view/cairo_canvas.h"
 #include "tools/view/focus.h"
 #include "tools/cli/commands.h"
@@ -48,8 +49,12 @@ const char kRenderUsage[] =
     "                         white); the names:\n"
     "%s"
     "%s"
-    "      --highlight ID     draw everything not drawn with the id ID faded\n"
-    "      --only ID          draw only what is drawn with the id ID\n"
+    "      --highlight ID     draw faded everything outside the elements with the id\n"
+    "                         ID (an element takes all that is nested in it, ids of\n"
+    "                         their own included); PREFIX* takes every id that\n"
+    "                         starts with PREFIX, such as door:1/*\n"
+    "      --only ID          draw only the elements with the id ID and all that is\n"
+    "                         nested in them; PREFIX* as for --highlight\n"
     "      --watch            render again whenever FILE changes, until Ctrl-C; needs\n"
     "                         -o. Each render prints a line on standard output and,\n"
     "                         under it, what 'zodraw check' finds in the text drawn\n"
@@ -233,31 +238,55 @@ int readRenderOptions(const ParsedOptions& parsed, RenderOptions& render) {
     return kCommandGoesOn;
 }
 
-// The markers drawn with the focus id in the layout's draw (every draw hands
-// them out alike); false when none is.
-bool focusMarkers(ZoGiXmlDrawStream& drawable, const std::string& id, std::set<std::int64_t>& markers) {
-    for (std::int64_t marker = 1;; ++marker) {
+// The markers a focus selects: those of the ids it names (ID itself, or
+// every id that starts with PREFIX for PREFIX*) and of every id drawn inside
+// them. Where one id lies inside another is told by the draw itself: a
+// marker higher than any before is an id that begins inside those still
+// open, and a marker applied again is the end of those opened after it.
+bool isPrefix(const std::string& selector) { return !selector.empty() && selector.back() == '*'; }
+
+bool focusMarkers(ZoGiXmlDrawStream& drawable, const std::string& selector, std::set<std::int64_t>& markers) {
+    const bool prefix = isPrefix(selector);
+    const std::string stem = prefix ? selector.substr(0, selector.size() - 1) : selector;
+    zorecord::RecordingHost host;
+    host.draw(drawable);
+    static const std::string kApplyMarker = "applyMarker ";
+    std::vector<std::int64_t> open;
+    std::int64_t highest = 0;
+    for (const std::string& line : host.lines()) {
+        if (line.compare(0, kApplyMarker.size(), kApplyMarker) != 0) continue;
+        const std::int64_t marker = std::stoll(line.substr(kApplyMarker.size()));
+        if (marker <= highest) {
+            while (!open.empty() && open.back() != marker) open.pop_back();
+            continue;
+        }
+        highest = marker;
         const char* name = drawable.getIdNameByGsMarker(marker);
-        if (name == nullptr) break;
-        if (id == name) markers.insert(marker);
+        const bool named = name != nullptr && (prefix ? std::string(name).compare(0, stem.size(), stem) == 0 : stem == name);
+        const bool inside = std::any_of(open.begin(), open.end(), [&markers](std::int64_t m) { return markers.count(m) != 0; });
+        if (named || inside) markers.insert(marker);
+        open.push_back(marker);
     }
     return !markers.empty();
 }
 
-// Draws the laid-out document on canvas, through the focus when one is asked for.
-void drawOn(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Canvas& canvas) {
+// Draws the laid-out document on canvas, through the focus when one is
+// asked for; returns how many primitives were drawn in focus.
+long drawOn(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Canvas& canvas) {
     FocusCanvas focus(canvas, markers, render.others);
     ReferenceHost host(view.layout.fit.view, render.focus ? static_cast<Canvas&>(focus) : canvas,
                        view.options.viewportDraw);
     host.draw(view.drawable);
+    return focus.inFocus();
 }
 
 // SVG is written by the tool itself, with each id's shapes in a group of its own.
-int writeSvg(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Output& out) {
+int writeSvg(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Output& out,
+             long& inFocus) {
     const int width = static_cast<int>(view.layout.fit.width), height = static_cast<int>(view.layout.fit.height);
     SvgCanvas canvas(height);
     // The last pass, so the marker-to-id table describes it.
-    drawOn(view, render, markers, canvas);
+    inFocus = drawOn(view, render, markers, canvas);
     const Rgba& b = render.background;
     ZoGiXmlDrawStream& drawable = view.drawable;
     out.write(canvas.document(width, height, {b.red, b.green, b.blue, b.alpha}, view.options.antialias,
@@ -268,7 +297,8 @@ int writeSvg(OpenedView& view, const RenderOptions& render, const std::set<std::
 }
 
 // PNG and PDF are drawn by cairo, through a surface that writes into out.
-int writeWithCairo(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Output& out) {
+int writeWithCairo(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Output& out,
+                   long& inFocus) {
     const int width = static_cast<int>(view.layout.fit.width), height = static_cast<int>(view.layout.fit.height);
     // The surface writes into the output until it is finished, so it goes first.
     CairoSurfacePtr surface;
@@ -294,7 +324,7 @@ int writeWithCairo(OpenedView& view, const RenderOptions& render, const std::set
             cairo_paint(cr.get());
         }
         CairoCanvas canvas(cr.get(), height, view.options.antialias);
-        drawOn(view, render, markers, canvas);
+        inFocus = drawOn(view, render, markers, canvas);
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return cairoFailure(cairo_status(cr.get()));
     }
     if (render.format == Format::Png) {
@@ -398,17 +428,26 @@ int runRender(const std::vector<std::string>& args) {
 
 int renderOnce(OpenedView& view, const RenderOptions& render) {
     std::set<std::int64_t> markers;
-    if (render.focus && !focusMarkers(view.drawable, render.focusId, markers))
-        return failure("render: " + std::string(render.others == FocusCanvas::Others::Faded ? "--highlight" : "--only") +
-                       ": no element has the id '" + render.focusId + "'");
+    const char* option = render.others == FocusCanvas::Others::Faded ? "--highlight" : "--only";
+    if (render.focus && !focusMarkers(view.drawable, render.focusId, markers)) {
+        const bool prefix = isPrefix(render.focusId);
+        return failure("render: " + std::string(option) + ": " +
+                       (prefix ? "no id starts with '" + render.focusId.substr(0, render.focusId.size() - 1) + "'"
+                               : "no element has the id '" + render.focusId + "'"));
+    }
     Output out;
     std::string error;
     if (!out.open(render.output, error)) return failure(error);
-    const int written = render.format == Format::Svg ? writeSvg(view, render, markers, out)
-                                                     : writeWithCairo(view, render, markers, out);
+    long inFocus = 0;
+    const int written = render.format == Format::Svg ? writeSvg(view, render, markers, out, inFocus)
+                                                     : writeWithCairo(view, render, markers, out, inFocus);
     if (written != kExitSuccess) return written;
     if (view.layout.primitives == 0)
         warning(quotedInput(view.input) + " draws nothing; the image is blank (zodraw check shows what the library skips)");
+    else if (render.focus && inFocus == 0)
+        warning(std::string(option) + " '" + render.focusId + "': nothing is drawn with " +
+                (isPrefix(render.focusId) ? "those ids" : "that id") +
+                (render.others == FocusCanvas::Others::LeftOut ? "; the image is blank" : "; everything is faded"));
     return kExitSuccess;
 }
 
