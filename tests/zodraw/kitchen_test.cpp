@@ -259,3 +259,52 @@ TEST(Kitchen, OnlyAndHighlightTakeASubtreeOrAPrefix) {
     EXPECT_EQ(none.status, 2);
     EXPECT_NE(none.err.find("no id starts with 'window:'"), std::string::npos) << none.err;
 }
+
+// The smaller things a user meets: unreadable files counted as such (and
+// recorded in JSON), a failed write told with its reason, help under every
+// name it is asked by, a schema that is none told plainly, and what the
+// library makes of namespaced elements.
+TEST(Kitchen, UnreadableFilesHelpAndSchemaMessages) {
+    const std::string file = writeScratch(".xml", kitchen());
+    const std::string missing = scratchPath(".xml");
+    const zotool::ToolResult alone = runZodraw({"check", missing});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_NE(alone.err.find("zodraw: check: no file checked; 1 file could not be read\n"), std::string::npos) << alone.err;
+    const zotool::ToolResult json = runZodraw({"check", "--format", "json", missing, file});
+    EXPECT_EQ(json.status, 2);
+    EXPECT_EQ(json.out.rfind("{\"file\":\"" + missing + "\",\"line\":null,", 0), 0u) << json.out;
+    EXPECT_NE(json.out.find("\"severity\":\"error\",\"message\":\"cannot read '" + missing + "'"), std::string::npos);
+    EXPECT_NE(json.err.find("1 file, no problems; 1 file could not be read"), std::string::npos) << json.err;
+
+    const zotool::ToolResult schema = runZodraw({"check", "--schema", file, file});
+    EXPECT_EQ(schema.status, 2);
+    EXPECT_NE(schema.err.find("its document element is 'drawable', not a pattern in the RELAX NG namespace"),
+              std::string::npos)
+        << schema.err;
+    EXPECT_EQ(schema.err.find("line -1"), std::string::npos) << schema.err;
+
+#if !defined(_WIN32)
+    if (std::filesystem::exists("/dev/full")) {
+        const zotool::ToolResult full = runZodraw({"render", file, "-o", "/dev/full"});
+        EXPECT_EQ(full.status, 2);
+        EXPECT_NE(full.err.find("cannot write '/dev/full': "), std::string::npos) << full.err;
+    }
+#endif
+
+    const std::string usage = runZodraw({"--help"}).out;
+    ASSERT_FALSE(usage.empty());
+    for (const std::vector<std::string>& asked : {std::vector<std::string>{"-h"}, {"help"}}) {
+        const zotool::ToolResult help = runZodraw(asked);
+        EXPECT_EQ(help.status, 0) << asked[0];
+        EXPECT_EQ(help.out, usage) << asked[0];
+    }
+    const zotool::ToolResult command = runZodraw({"help", "diff"});
+    EXPECT_EQ(command.status, 0);
+    EXPECT_EQ(command.out, runZodraw({"diff", "--help"}).out);
+
+    std::string spaced = kitchen("    <graphics id='plan:notes' xmlns='urn:notes'><line start='0,0,0' end='1,1,0'/></graphics>\n");
+    const zotool::ToolResult ns = runZodraw({"check", writeScratch(".xml", spaced)});
+    EXPECT_NE(ns.out.find("(and 1 more inside it); the language's elements have none; the library draws them all the same"),
+              std::string::npos)
+        << ns.out;
+}

@@ -193,11 +193,20 @@ int runCheck(const std::vector<std::string>& args) {
                           (last && last->line > 0 ? " (line " + std::to_string(last->line) + ")" : std::string()));
     }
     check::SchemaPtr schema = check::compileSchema(schemaDoc.get(), schemaErrors);
-    if (!schema)
-        return failure("the schema " + quotedInput(schemaName) + " is not a RELAX NG schema the validator can use" +
-                          (schemaErrors.empty() ? std::string()
-                                                : " (line " + std::to_string(schemaErrors.front().line) + ": " +
-                                                      schemaErrors.front().text + ")"));
+    if (!schema) {
+        // The compiler's first complaint, where it points at a line of the
+        // schema; a document that is no schema at all is told by its element.
+        const xmlNode* top = xmlDocGetRootElement(schemaDoc.get());
+        const bool rng = top != nullptr && top->ns != nullptr &&
+                         std::string(reinterpret_cast<const char*>(top->ns->href)) == check::kRelaxNgNamespace;
+        std::string why;
+        if (!rng)
+            why = " (its document element is '" + std::string(top ? reinterpret_cast<const char*>(top->name) : "") +
+                  "', not a pattern in the RELAX NG namespace)";
+        else if (!schemaErrors.empty() && schemaErrors.front().line > 0)
+            why = " (line " + std::to_string(schemaErrors.front().line) + ": " + schemaErrors.front().text + ")";
+        return failure("the schema " + quotedInput(schemaName) + " is not a RELAX NG schema the validator can use" + why);
+    }
     const check::SchemaModel model(schemaDoc.get());
     check::PatternProbe probe(schemaDoc.get());
     check::Consequences consequences;
@@ -206,18 +215,23 @@ int runCheck(const std::vector<std::string>& args) {
     const bool quiet = parsed.has("quiet");
     PrintingSink sink(format == "json", quiet, maxProblems);
     long files = 0;
-    bool unreadable = false;
+    long unreadable = 0;
     for (const std::string& input : inputs) {
         if (sink.full()) break;
         std::string document;
-        if (!readInput(input, document, problem)) {
-            failure(problem);
-            unreadable = true;
-            continue;
+        bool read = readInput(input, document, problem);
+        if (read && document.size() > static_cast<std::size_t>(INT32_MAX)) {
+            problem = quotedInput(input) + " is too large: the library's parser takes at most 2 GiB";
+            read = false;
         }
-        if (document.size() > static_cast<std::size_t>(INT32_MAX)) {
-            failure(quotedInput(input) + " is too large: the library's parser takes at most 2 GiB");
-            unreadable = true;
+        if (!read) {
+            failure(problem);
+            ++unreadable;
+            // A reader of the JSON records sees the file too.
+            if (format == "json" && !quiet)
+                std::printf("{\"file\":%s,\"line\":null,\"column\":null,\"path\":null,\"id\":null,\"element\":null,"
+                            "\"attribute\":null,\"value\":null,\"reads\":null,\"severity\":\"error\",\"message\":%s}\n",
+                            jsonString(inputName(input)).c_str(), jsonString(problem).c_str());
             continue;
         }
         sink.setFile(inputName(input));
@@ -228,8 +242,14 @@ int runCheck(const std::vector<std::string>& args) {
     }
     if (sink.full() && !quiet)
         std::fprintf(stderr, "zodraw: check: stopped after %ld problems (--max-problems)\n", sink.total());
-    if (!quiet) std::fputs(("zodraw: check: " + summary(files, sink.total(), sink.warnings()) + "\n").c_str(), stderr);
-    if (unreadable) return 2;
+    if (!quiet) {
+        // Files that could not be read are not among those checked.
+        std::string line = files == 0 && unreadable > 0 ? "no file checked"
+                                                         : summary(files, sink.total(), sink.warnings());
+        if (unreadable > 0) line += "; " + counted(unreadable, "file", "files") + " could not be read";
+        std::fputs(("zodraw: check: " + line + "\n").c_str(), stderr);
+    }
+    if (unreadable > 0) return 2;
     return sink.total() > 0 ? 1 : 0;
 }
 

@@ -267,7 +267,9 @@ private:
             return node != root_;
         }
         bool changed = false;
-        if (kind == Kind::Namespace) changed = fixNamespace(node);
+        // A child in a namespace can be rejected as out of place too: the
+        // namespace is what is wrong with it.
+        if (kind == Kind::Namespace || (node != root_ && node->ns != nullptr)) changed = fixNamespace(node);
         else if (node != root_) changed = kind == Kind::Misplaced && misplaced(originalOf(node), node);
         // The validator's account of the element itself is too vague to go
         // by ("failed to validate attributes" for a bad content): each kind of
@@ -384,7 +386,8 @@ private:
         const int cleared = clearNamespace(originalOf(copy), href);
         report(copy, "element '" + nameOf(copy) + "' is in the namespace '" + href + "'" +
                          (cleared > 1 ? " (and " + std::to_string(cleared - 1) + " more inside it)" : "") +
-                         "; the language's elements have none");
+                         "; the language's elements have none" +
+                         consequence(cleared > 1 ? "the library draws them all the same" : "the library draws it all the same"));
         return true;
     }
 
