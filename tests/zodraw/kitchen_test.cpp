@@ -308,3 +308,31 @@ TEST(Kitchen, UnreadableFilesHelpAndSchemaMessages) {
               std::string::npos)
         << ns.out;
 }
+
+// White space is taken wherever the library passes over it (before each
+// number, after each value) and nowhere else: values that draw the same
+// are judged the same.
+TEST(Kitchen, WhiteSpaceIsTakenWhereverTheLibraryPassesOverIt) {
+    struct Case {
+        const char* attributes;
+        bool clean;
+    };
+    const Case cases[] = {
+        {"center='1, 2,0' radius='1'", true},
+        {"center=' 1,2,0' radius=' 1'", true},
+        {"center='1,2,0 ' radius='1 '", true},
+        {"center='\t1,\n2, 0' radius='1'", true},
+        {"center='1 ,2,0' radius='1'", false},  // the library reads no point
+        {"center='1,2,0' radius='1 x'", false},
+    };
+    for (const Case& c : cases) {
+        const std::string tail = std::string("    <graphics id='tap' color='#808080 ' lineweight=' 25'>\n      <circle ") +
+                                 c.attributes + " normal='0,0,1'/>\n    </graphics>\n";
+        const zotool::ToolResult result = runZodraw({"check", writeScratch(".xml", kitchen(tail))});
+        EXPECT_EQ(result.status, c.clean ? 0 : 1) << c.attributes << "\n" << result.out;
+    }
+    // Before a colour it changes what the library reads.
+    const zotool::ToolResult colour =
+        runZodraw({"check", writeScratch(".xml", kitchen("    <graphics color=' #808080'/>\n"))});
+    EXPECT_NE(colour.out.find("the library cannot read it"), std::string::npos) << colour.out;
+}
