@@ -336,3 +336,40 @@ TEST(Kitchen, WhiteSpaceIsTakenWhereverTheLibraryPassesOverIt) {
         runZodraw({"check", writeScratch(".xml", kitchen("    <graphics color=' #808080'/>\n"))});
     EXPECT_NE(colour.out.find("the library cannot read it"), std::string::npos) << colour.out;
 }
+
+// What the writer refuses and what garbles text is told: a closed polyline
+// of two vertices draws an open segment, and a file declared in a one-byte
+// encoding but saved as UTF-8 turns each accented letter into two.
+TEST(Kitchen, ClosedPolylineOfTwoVerticesAndAMisdeclaredEncoding) {
+    const std::string two = kitchen(
+        "    <graphics id='rail'>\n      <polyline isClosed='true'>\n        <vertices><vertex>0,320,0</vertex>"
+        "<vertex>400,320,0</vertex></vertices>\n      </polyline>\n    </graphics>\n");
+    const zotool::ToolResult closed = runZodraw({"check", writeScratch(".xml", two)});
+    EXPECT_EQ(closed.status, 1);
+    const auto isClosed = placeOf(two, "'true'>\n        <vertices><vertex>0,320");
+    EXPECT_NE(closed.out.find(":" + std::to_string(isClosed.first) + ":" + std::to_string(isClosed.second + 1) +
+                              ": /drawable/graphics[1]/graphics[11]/polyline[1] (id 'rail'): warning: element 'polyline': "
+                              "attribute 'isClosed' is true, but the polyline has 2 vertices"),
+              std::string::npos)
+        << closed.out;
+    // Three vertices close a shape.
+    std::string three = two;
+    three.insert(three.rfind("</vertices>"), "<vertex>400,330,0</vertex>");
+    EXPECT_EQ(runZodraw({"check", writeScratch(".xml", three)}).status, 0);
+
+    std::string declared = kitchen("    <graphics id='counter/\xC3\xA9vier'/>\n");
+    declared.replace(declared.find("UTF-8"), 5, "ISO-8859-1");
+    const zotool::ToolResult utf8 = runZodraw({"check", writeScratch(".xml", declared)});
+    EXPECT_EQ(utf8.status, 1);
+    const auto evier = placeOf(declared, "counter/\xC3\xA9");
+    EXPECT_NE(utf8.out.find(":1:31: warning: the XML declaration says encoding 'ISO-8859-1', but the file is saved as "
+                            "UTF-8 ('\xC3\xA9' on line " + std::to_string(evier.first) +
+                            "); the library reads each such character as '\xC3\x83\xC2\xA9'"),
+              std::string::npos)
+        << utf8.out;
+    // The same file saved as ISO-8859-1 is clean, and so is one declared UTF-8.
+    std::string latin = declared;
+    latin.replace(latin.find("\xC3\xA9"), 2, "\xE9");
+    EXPECT_EQ(runZodraw({"check", writeScratch(".xml", latin)}).status, 0);
+    EXPECT_EQ(runZodraw({"check", writeScratch(".xml", kitchen("    <graphics id='counter/\xC3\xA9vier'/>\n"))}).status, 0);
+}

@@ -77,6 +77,8 @@ struct Reading {
     const xmlNode* stopAt = nullptr;  // innermost element open at the stop
     bool zeroByte = false;
     Problem zero;                   // the zero byte, when there is one
+    bool misdeclared = false;       // saved as UTF-8, declared in another encoding
+    Problem encoding;               // what that does, when so
 };
 Reading readAsLibrary(const std::string& bytes);
 

@@ -655,6 +655,7 @@ private:
                 reportAt(original_, 0, std::move(p));
             }
         }
+        if (nameOf(original_) == "polyline" && !badAttributes_.count("isClosed")) closedWithTwoVertices();
         if (nameOf(original_) == "image" && !imageReported_ && !badAttributes_.count("srcWidth") &&
             !badAttributes_.count("srcHeight")) {
             bool isPng = false;
@@ -667,6 +668,27 @@ private:
                 reportAt(original_, 0, std::move(p));
             }
         }
+    }
+
+    // A closed polyline needs three vertices to enclose anything: with two,
+    // the library draws the open segment between them.
+    void closedWithTwoVertices() {
+        const xmlAttr* closed = xmlHasNsProp(original_, xml("isClosed"), nullptr);
+        if (closed == nullptr || libraryReads("boolean", contentOf(reinterpret_cast<const xmlNode*>(closed))).shown != "true")
+            return;
+        int vertices = 0;
+        for (xmlNode* list = xmlFirstElementChild(original_); list; list = xmlNextElementSibling(list))
+            if (nameOf(list) == "vertices")
+                for (xmlNode* v = xmlFirstElementChild(list); v; v = xmlNextElementSibling(v))
+                    if (nameOf(v) == "vertex") ++vertices;
+        if (vertices != 2) return;
+        Problem p;
+        p.attribute = "isClosed";
+        p.value = contentOf(reinterpret_cast<const xmlNode*>(closed));
+        p.warning = true;
+        p.message = "element 'polyline': attribute 'isClosed' is true, but the polyline has 2 vertices; a closed "
+                    "shape needs 3, and the library draws the open segment between the two";
+        reportAt(original_, 0, std::move(p));
     }
 
     const Language& language_;
@@ -694,6 +716,8 @@ public:
         : language_(language), reading_(reading), sink_(sink) {}
 
     bool run() {
+        // The declaration comes before everything in it.
+        if (language_.library && reading_.misdeclared && !sink_.found(reading_.encoding)) return false;
         xmlNode* root = reading_.doc ? xmlDocGetRootElement(reading_.doc.get()) : nullptr;
         if (root != nullptr) {
             const std::vector<std::string> starts = language_.model.startElements();

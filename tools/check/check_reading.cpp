@@ -324,6 +324,79 @@ std::string wideEncoding(const std::string& bytes) {
     return "";
 }
 
+// The encoding an XML declaration at the very start names, and the column
+// of its value; empty when there is none.
+std::string declaredEncoding(const std::string& bytes, long& column) {
+    if (bytes.compare(0, 5, "<?xml") != 0) return "";
+    const std::size_t end = bytes.find("?>");
+    const std::size_t name = bytes.find("encoding", 5);
+    if (end == std::string::npos || name == std::string::npos || name > end) return "";
+    std::size_t at = bytes.find_first_not_of(" \t\r\n", name + 8);
+    if (at == std::string::npos || bytes[at] != '=') return "";
+    at = bytes.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string::npos || (bytes[at] != '"' && bytes[at] != '\'')) return "";
+    const std::size_t close = bytes.find(bytes[at], at + 1);
+    if (close == std::string::npos || close > end) return "";
+    // The value's first byte, as attribute problems are told.
+    column = static_cast<long>(at + 1 - (bytes.rfind('\n', at) == std::string::npos ? 0 : bytes.rfind('\n', at) + 1)) + 1;
+    return bytes.substr(at + 1, close - at - 1);
+}
+
+// An encoding of one byte a character, the kind a UTF-8 file is mistaken for.
+bool oneByteEncoding(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    for (const char* family : {"ISO-8859-", "ISO8859", "ISO_8859", "LATIN", "L1", "WINDOWS-125", "CP125"})
+        if (name.rfind(family, 0) == 0) return true;
+    return false;
+}
+
+// The length of the UTF-8 sequence of more than one byte at `at`, or 0.
+std::size_t utf8SequenceAt(const std::string& bytes, std::size_t at) {
+    const unsigned char lead = static_cast<unsigned char>(bytes[at]);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || at + length > bytes.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(bytes[at + i]) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+// A file declared in a one-byte encoding whose bytes above 127 all make
+// UTF-8 characters was saved as UTF-8: the parser turns each of those
+// characters into two or more.
+bool misdeclared(const std::string& bytes, Problem& problem) {
+    long column = 0;
+    const std::string declared = declaredEncoding(bytes, column);
+    if (declared.empty() || !oneByteEncoding(declared)) return false;
+    std::size_t first = std::string::npos, firstLength = 0;
+    for (std::size_t i = bytes.find("?>"); i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) continue;
+        const std::size_t length = utf8SequenceAt(bytes, i);
+        if (length == 0) return false;  // not UTF-8 after all
+        if (first == std::string::npos) first = i, firstLength = length;
+        i += length - 1;
+    }
+    if (first == std::string::npos) return false;
+    const std::string character = bytes.substr(first, firstLength);
+    std::string upper = declared;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    // Each byte read as the ISO-8859-1 character of that number, as UTF-8.
+    std::string readAs;
+    for (const unsigned char c : character) readAs += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    const bool latin1 = upper == "ISO-8859-1" || upper == "LATIN1" || upper == "ISO_8859-1" || upper == "L1";
+    problem.line = 1;
+    problem.column = column;
+    problem.attribute = "encoding";
+    problem.value = declared;
+    problem.warning = true;
+    problem.message = "the XML declaration says encoding '" + declared + "', but the file is saved as UTF-8 ('" +
+                      character + "' on line " +
+                      std::to_string(1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(first), '\n')) +
+                      "); the library reads each such character as " +
+                      (latin1 ? "'" + readAs + "'" : std::string("two or more")) +
+                      ", in ids and text alike; declare encoding='UTF-8', or save the file as " + declared;
+    return true;
+}
+
 }  // namespace
 
 NodePlace placeOf(const xmlNode* node) {
@@ -405,6 +478,7 @@ Reading readAsLibrary(const std::string& bytes) {
                                    ": the library reads the text only up to it and draws only what comes before";
     }
     if (length == 0) return reading;  // the library makes no parser callback either
+    reading.misdeclared = misdeclared(bytes.substr(0, length), reading.encoding);
 
     Builder b;
     SaxParser parser;
