@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "tools/check/check.h"
-#include "tools/check/check_elements.h"
-#include "tools/check/check_schema.h"
+#include "inspect/check/check.h"
+#include "inspect/check/check_elements.h"
+#include "inspect/check/check_schema.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/json.h"
 #include "tools/cli/options.h"

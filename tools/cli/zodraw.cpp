@@ -8,7 +8,7 @@
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/output.h"
-#include "tools/cli/suggestion.h"
+#include "inspect/check/suggestion.h"
 #include "tools/cli/terminal.h"
 
 namespace {

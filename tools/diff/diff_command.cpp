@@ -14,7 +14,7 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/json.h"
 #include "tools/cli/output.h"
-#include "tools/view/cairo_canvas.h"
+#include "inspect/view/cairo_canvas.h"
 #include "tools/view/view.h"
 
 namespace zodraw {

@@ -9,7 +9,7 @@
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "image/png_header.h"
 #include "testkit/recording_host.h"
-#include "tools/encode/png_rows.h"
+#include "inspect/check/png_rows.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/options.h"
 #include "tools/cli/output.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "tools/view/reference_host.h"
+#include "inspect/view/reference_host.h"
 
 namespace zodraw {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-#include "tools/view/cairo_canvas.h"
+#include "inspect/view/cairo_canvas.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/output.h"
 #include "tools/view/view.h"

@@ -5,11 +5,11 @@
 #include <map>
 #include <set>
 
-#include "tools/view/cairo_canvas.h"
+#include "inspect/view/cairo_canvas.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/json.h"
 #include "tools/cli/output.h"
-#include "tools/view/pick.h"
+#include "inspect/view/pick.h"
 #include "tools/view/view.h"
 
 namespace zodraw {

@@ -16,8 +16,8 @@
 #include <memory>
 #include <set>
 
+#include "inspect/view/cairo_canvas.h"
 #include "testkit/recording_host.h"
-#include "tools/view/cairo_canvas.h"
 #include "tools/view/focus.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/output.h"

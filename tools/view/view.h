@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "tools/view/fit.h"
+#include "inspect/view/fit.h"
 #include "tools/cli/options.h"
 
 namespace zodraw {

@@ -1,4 +1,4 @@
-#include "tools/check/check_schema.h"
+#include "inspect/check/check_schema.h"
 
 #include <algorithm>
 #include <cstdint>

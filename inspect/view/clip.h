@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/view/screen_map.h"
+#include "inspect/view/screen_map.h"
 
 namespace zodraw {
 

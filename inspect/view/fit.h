@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "tools/view/reference_host.h"
+#include "inspect/view/reference_host.h"
 
 namespace zodraw {
 

@@ -19,7 +19,7 @@
 
 #include "values/attribute.h"
 #include "xml/xml_parser.h"
-#include "tools/check/check.h"
+#include "inspect/check/check.h"
 
 namespace zodraw {
 namespace check {

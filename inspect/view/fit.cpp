@@ -1,4 +1,4 @@
-#include "tools/view/fit.h"
+#include "inspect/view/fit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "tools/view/reference_host.h"
+#include "inspect/view/reference_host.h"
 
 namespace zodraw {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/zo_gi.h"
-#include "tools/view/screen_map.h"
+#include "inspect/view/screen_map.h"
 
 namespace zodraw {
 

@@ -1,4 +1,4 @@
-#include "tools/cli/suggestion.h"
+#include "inspect/check/suggestion.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // Judging a document's tree element by element against the schema.
 #pragma once
 
-#include "tools/check/check.h"
-#include "tools/check/check_consequences.h"
-#include "tools/check/check_schema.h"
+#include "inspect/check/check.h"
+#include "inspect/check/check_consequences.h"
+#include "inspect/check/check_schema.h"
 
 namespace zodraw {
 namespace check {

@@ -1,4 +1,4 @@
-#include "tools/view/reference_host.h"
+#include "inspect/view/reference_host.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tools/check/check_consequences.h"
+#include "inspect/check/check_consequences.h"
 
 #include <string>
 #include <vector>

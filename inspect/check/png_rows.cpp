@@ -1,4 +1,4 @@
-#include "tools/encode/png_rows.h"
+#include "inspect/check/png_rows.h"
 
 #include <png.h>
 

@@ -1,12 +1,12 @@
-#include "tools/view/cairo_canvas.h"
+#include "inspect/view/cairo_canvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 
-#include "tools/view/clip.h"
-#include "tools/view/line_styles.h"
+#include "inspect/view/clip.h"
+#include "inspect/view/line_styles.h"
 
 namespace zodraw {
 

@@ -1,11 +1,11 @@
-#include "tools/view/pick.h"
+#include "inspect/view/pick.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
 #include <set>
 
-#include "tools/view/cairo_canvas.h"
+#include "inspect/view/cairo_canvas.h"
 
 namespace zodraw {
 

@@ -1,4 +1,4 @@
-#include "tools/check/check_values.h"
+#include "inspect/check/check_values.h"
 
 #include <cmath>
 #include <cstdint>

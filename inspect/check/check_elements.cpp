@@ -13,7 +13,7 @@
 // added) and validated again, until it passes. Copies are small, so rounds
 // are cheap. Every verdict on a value still comes from the validator: a value
 // is tried against a small schema made of the attribute's own pattern.
-#include "tools/check/check_elements.h"
+#include "inspect/check/check_elements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,8 +30,8 @@
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "values/value_parsers.h"
 #include "image/png_header.h"
-#include "tools/encode/png_rows.h"
-#include "tools/check/check_values.h"
+#include "inspect/check/png_rows.h"
+#include "inspect/check/check_values.h"
 
 namespace zodraw {
 namespace check {

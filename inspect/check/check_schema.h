@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "tools/check/check.h"
-#include "tools/cli/suggestion.h"
+#include "inspect/check/check.h"
+#include "inspect/check/suggestion.h"
 
 namespace zodraw {
 namespace check {
