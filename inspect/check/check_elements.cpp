@@ -113,6 +113,7 @@ public:
     void run() {
         const ElementRule* rule = model_.rule(nameOf(original_));
         if (rule == nullptr) return;
+        if (language_.library) gatherMendings(*rule);
         buildCopy(*rule);
         xmlRelaxNG* schema = language_.probe.level(model_.elementPattern(nameOf(original_)));
         if (schema != nullptr) {
@@ -427,24 +428,59 @@ private:
     // "; the library reads it as X" for a value the schema rejects.
     // What the library then draws, from its own dispatch: ", so it ..." or
     // " and ...", or nothing.
+    // A value written right, to see whether the element would then draw; null when none is known.
+    static const std::string* repairFor(const ValuePattern* pattern) {
+        static const std::string kSomePoint = "1,1,0", kSomeNumber = "1";
+        if (pattern && pattern->haveExample) return &pattern->example;
+        if (pattern && (pattern->kind == "point" || pattern->kind == "pointText")) return &kSomePoint;
+        if (pattern && pattern->kind == "number") return &kSomeNumber;
+        return nullptr;
+    }
+
+    // What the library then draws, from its own dispatch, after joiner; or nothing.
+    // The element's other faults (mending_) are mended along with this one.
     std::string drawnClause(const std::string& attribute, const char* joiner, const ValuePattern* pattern = nullptr,
                             const Child* added = nullptr) const {
         if (!language_.library || language_.consequences == nullptr) return "";
-        // A value written right, to see whether the element would then draw.
-        static const std::string kSomePoint = "1,1,0", kSomeNumber = "1";
-        const std::string* repaired = nullptr;
-        if (pattern && pattern->haveExample) repaired = &pattern->example;
-        else if (pattern && (pattern->kind == "point" || pattern->kind == "pointText")) repaired = &kSomePoint;
-        else if (pattern && pattern->kind == "number") repaired = &kSomeNumber;
-        const std::string drawn = language_.consequences->of(original_, attribute, repaired, added);
+        const std::string drawn = language_.consequences->of(original_, attribute, repairFor(pattern), added, &mending_);
         return drawn.empty() ? "" : joiner + drawn;
+    }
+
+    // Every attribute of the element the schema rejects or misses, each
+    // with a value it takes, so that a consequence is told when only
+    // mending them all would make the element draw.
+    void gatherMendings(const ElementRule& rule) {
+        for (const AttributeRule& a : rule.attributes) {
+            const std::string* value = repairFor(&a.value);
+            if (value == nullptr) continue;
+            const xmlAttr* attr = xmlHasNsProp(original_, xml(a.name.c_str()), nullptr);
+            if (attr == nullptr ? a.required
+                                : !language_.probe.accepts(a.value, true, contentOf(reinterpret_cast<const xmlNode*>(attr))))
+                mending_.attributes.emplace_back(a.name, *value);
+        }
+        for (const auto& [child, least] : rule.requiredChildren) {
+            int present = 0;
+            for (xmlNode* c = xmlFirstElementChild(original_); c; c = xmlNextElementSibling(c))
+                if (nameOf(c) == child) ++present;
+            if (present < least) mending_.children.push_back(missingChild(child, least - present));
+        }
+    }
+
+    // A missing child written right: its text a value the schema takes.
+    Child missingChild(const std::string& child, int count) const {
+        Child missing{child, "", count};
+        if (const ElementRule* childRule = model_.rule(child))
+            if (childRule->hasText)
+                missing.text = childRule->textValue.haveExample ? childRule->textValue.example : "1,1,0";
+        return missing;
     }
 
     std::string readsClause(const ValuePattern& pattern, const std::string& value, Problem& p,
                             const std::string& attribute = "") const {
         if (!language_.library) return "";
         const LibraryValue r = libraryReads(pattern.kind, value, pattern.keywords);
-        if (!r.known) return "";
+        // A keyword the library does not take: what that costs, from its dispatch.
+        if (!r.known) return drawnClause(attribute, "; the library ", &pattern);
         if (!r.read) {
             const std::string drawn = drawnClause(attribute, "", &pattern);
             if (drawn.rfind("draws '", 0) == 0) return "; the library cannot read it and " + drawn;
@@ -474,7 +510,11 @@ private:
                 const std::string shown = attr->ns && attr->ns->prefix ? text(attr->ns->prefix) + ":" + name : name;
                 const std::string takes =
                     known.empty() ? " ('" + nameOf(root_) + "' takes none)" : " ('" + nameOf(root_) + "' takes " + joined(known) + ")";
-                const std::string hint = suggestion(name, known);
+                std::string hint = suggestion(name, known);
+                // A child element written as an attribute.
+                if (attr->ns == nullptr && hasName(rule->allowedChildren, name))
+                    hint = " ('" + nameOf(root_) + "' takes it as a child element: <" + name + ">" +
+                           contentOf(reinterpret_cast<xmlNode*>(attr)) + "</" + name + ">)";
                 p.message = element + "unknown attribute '" + shown + "'" + (hint.empty() ? takes : hint) +
                             consequence("the library ignores it");
                 badAttributes_.insert(name);
@@ -584,11 +624,7 @@ private:
                 if (nameOf(c) == child) ++present;
             if (present >= least) continue;
             if (!cutShort) {
-                // The child written right: its text a value the schema takes.
-                Child missing{child, "", least - present};
-                if (const ElementRule* childRule = model_.rule(child))
-                    if (childRule->hasText)
-                        missing.text = childRule->textValue.haveExample ? childRule->textValue.example : "1,1,0";
+                const Child missing = missingChild(child, least - present);
                 std::string unused = drawnClause("", least > 1 ? "; without them the library "
                                                                           : "; without it the library ",
                                                  nullptr, &missing);
@@ -705,6 +741,7 @@ private:
     std::set<std::string> badAttributes_;
     std::vector<xmlNode*> removed_;
     std::map<const xmlNode*, int> repairs_;
+    Mending mending_;
     bool badText_ = false;
     bool imageReported_ = false;
     bool givenUp_ = false;

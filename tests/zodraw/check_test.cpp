@@ -276,7 +276,7 @@ TEST(Check, ReportsEachProblemOnItsLineWithWhatTheLibraryDoes) {
          {{3, "the library cannot read it, so it leaves 'vertex' out, as if it were not written$"}}},
         {"matrix without its zAxis", inGraphics("<transform><matrix><origin>0,0,0</origin><xAxis>1,0,0</xAxis>"
                                                 "<yAxis>0,1,0</yAxis></matrix><graphics>" + line + "</graphics></transform>"),
-         {{3, "lacks its 'zAxis' child; without it the library draws nothing of the 'transform' it belongs to$"}}},
+         {{3, "lacks its 'zAxis' child; without it the library draws nothing of the 'transform' it belongs to, or of the graphics inside it$"}}},
         {"'<' in an attribute value: the broken tag's rest is no text of its own",
          "<drawable><graphics a=\"<\"/></drawable>", {{1, "not well-formed XML: a '<' inside an attribute value"}}},
         {"end tag of another element", inGraphics("<line start='0,0,0' end='1,1,0'>"),

@@ -373,3 +373,50 @@ TEST(Kitchen, ClosedPolylineOfTwoVerticesAndAMisdeclaredEncoding) {
     EXPECT_EQ(runZodraw({"check", writeScratch(".xml", latin)}).status, 0);
     EXPECT_EQ(runZodraw({"check", writeScratch(".xml", kitchen("    <graphics id='counter/\xC3\xA9vier'/>\n"))}).status, 0);
 }
+
+// Every problem says what the drawing loses by it, when two faults lose it
+// only together too, and names the part that goes (a transform with its
+// graphics, not the matrix that is only its numbers).
+TEST(Kitchen, EveryProblemSaysWhatTheDrawingLoses) {
+    const std::string label = "<graphics id='label'><line start='0,0,0' end='9,0,0'/></graphics>";
+    struct Case {
+        const char* what;
+        std::string tail;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"a transform's type keyword",
+         "    <rotateTransform type='zaxis' zAxis='0,0,1' angle='0.5'>" + label + "</rotateTransform>\n",
+         {"attribute 'type': 'zaxis' is not one of World, Screen, ZAxis; the library draws nothing of "
+          "'rotateTransform' or of anything inside it; did you mean 'ZAxis'?"}},
+        {"an image without uDir and vDir",
+         "    <image position='1,1,0' srcWidth='1' srcHeight='1' xOffset='0' yOffset='0'>AAAA</image>\n",
+         {"missing attribute 'uDir'; without it the library draws nothing of 'image'",
+          "missing attribute 'vDir'; without it the library draws nothing of 'image'"}},
+        {"a matrix written with attributes",
+         "    <transform><matrix origin='0,0,0' xAxis='1,0,0' yAxis='0,1,0' zAxis='0,0,1'/>" + label + "</transform>\n",
+         {"unknown attribute 'origin' ('matrix' takes it as a child element: <origin>0,0,0</origin>); the library ignores it",
+          "lacks its 'origin' child; without it the library draws nothing of the 'transform' it belongs to, or of the "
+          "graphics inside it",
+          "lacks its 'zAxis' child; without it the library draws nothing of the 'transform' it belongs to, or of the "
+          "graphics inside it"}},
+        {"a matrix without its zAxis, beside other drawing",
+         "    <transform><matrix><origin>0,0,0</origin><xAxis>1,0,0</xAxis><yAxis>0,1,0</yAxis></matrix>" + label +
+             "</transform>\n    <line start='0,0,0' end='5,5,0'/>\n",
+         {"lacks its 'zAxis' child; without it the library draws nothing of the 'transform' it belongs to, or of the "
+          "graphics inside it"}},
+    };
+    for (const Case& c : cases) {
+        const std::string document = kitchen(c.tail);
+        const zotool::ToolResult result = runZodraw({"check", writeScratch(".xml", document)});
+        EXPECT_EQ(result.status, 1) << c.what;
+        const long line = placeOf(document, c.tail).first;
+        for (const std::string& message : c.messages) {
+            bool found = false;
+            for (const std::string& got : linesOf(result.out))
+                found = found || (got.find(":" + std::to_string(line) + ":") != std::string::npos &&
+                                  got.size() >= message.size() && got.compare(got.size() - message.size(), message.size(), message) == 0);
+            EXPECT_TRUE(found) << c.what << ": no line ending '" << message << "' on line " << line << " in\n" << result.out;
+        }
+    }
+}
