@@ -420,3 +420,50 @@ TEST(Kitchen, EveryProblemSaysWhatTheDrawingLoses) {
         }
     }
 }
+
+// diff blames only the ids whose own calls change: not a child for its
+// parent's colour put back at its end, nor a parent for the traits a new
+// child puts back. Its picture shows a shape moved over a filled area red
+// where it was and green where it went, whatever else changed under it.
+TEST(Kitchen, DiffBlamesOnlyWhatChangedAndPicturesMovesOverFills) {
+    const std::string before = kitchen();
+    auto changed = [&](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    const std::string a = writeScratch(".xml", before);
+    // The room's colour only: the cupboards and the door, with colours of
+    // their own, draw as before.
+    const zotool::ToolResult colour =
+        runZodraw({"diff", a, writeScratch(".xml", changed(before, "color='#404040'", "color='#004080'"))});
+    EXPECT_EQ(colour.status, 1);
+    EXPECT_EQ(colour.out, "id 'room:kitchen': 1 changed\n  changed: applyColor 64 64 64 -> applyColor 0 64 128\n");
+    // A new shelf with a line weight of its own: the room is not blamed for
+    // the weight put back after it.
+    const zotool::ToolResult added = runZodraw(
+        {"diff", a,
+         writeScratch(".xml", kitchen("    <graphics id='shelf' lineweight='18'><line start='0,200,0' end='50,200,0'/></graphics>\n"))});
+    EXPECT_EQ(added.status, 1);
+    EXPECT_EQ(added.out, "id 'shelf': 2 added\n  added: applyLineWeight 18\n  added: drawPolyline 2 0 200 0 50 200 0\n");
+
+    // The sink moved along the filled counter, and the counter recoloured too.
+    const std::string moved = changed(before, "center='200,35,0'", "center='300,35,0'");
+    for (const std::string& after : {moved, changed(moved, "color='#806040'", "color='#608040'")}) {
+        const std::string png = scratchPath(".png");
+        ASSERT_EQ(runZodraw({"diff", "--image", png, "-w", "480", a, writeScratch(".xml", after)}).status, 1);
+        const Picture picture(png);
+        ASSERT_TRUE(picture.valid());
+        double redX = 0, greenX = 0;
+        long reds = 0, greens = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const zotool::Rgba p = picture.at(x, y);
+                if (p.red == 0xE0 && p.green == 0 && p.blue == 0) redX += x, ++reds;
+                if (p.red == 0 && p.green == 0xB0 && p.blue == 0) greenX += x, ++greens;
+            }
+        ASSERT_GT(reds, 20) << "the sink's old place";
+        ASSERT_GT(greens, 20) << "the sink's new place";
+        EXPECT_LT(redX / reds + 50, greenX / greens) << "red where it was, green further right where it went";
+    }
+}
