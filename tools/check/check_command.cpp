@@ -140,25 +140,46 @@ private:
     std::string file_;
 };
 
-}  // namespace
+// Counts problems, and keeps none.
+class CountingSink : public check::ProblemSink {
+public:
+    bool found(const Problem&) override {
+        ++count;
+        return true;
+    }
+    long count = 0;
+};
 
-std::vector<std::string> problemLines(const std::string& file, const std::string& document) {
+// Checks document against the built-in schema, handing the problems to
+// sink; what each costs the drawing is told when consequences is given.
+void checkWithBuiltInSchema(const std::string& document, check::ProblemSink& sink, check::Consequences* consequences) {
     const std::string embedded(reinterpret_cast<const char*>(kEmbeddedSchema), kEmbeddedSchemaSize);
     check::DocPtr schemaDoc(xmlReadMemory(embedded.data(), static_cast<int>(embedded.size()), "zodraw.rng", nullptr,
                                           XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     std::vector<check::Message> schemaErrors;
     check::SchemaPtr schema = schemaDoc ? check::compileSchema(schemaDoc.get(), schemaErrors) : nullptr;
-    if (!schema) return {};
+    if (!schema) return;
     const check::SchemaModel model(schemaDoc.get());
     check::PatternProbe probe(schemaDoc.get());
-    check::Consequences consequences;
-    const check::Language language{model, probe, true, &consequences};
-    CollectingSink sink(file);
+    const check::Language language{model, probe, true, consequences};
     check::checkDocument(language, check::readAsLibrary(document), sink);
+}
+
+}  // namespace
+
+std::vector<std::string> problemLines(const std::string& file, const std::string& document) {
+    check::Consequences consequences;
+    CollectingSink sink(file);
+    checkWithBuiltInSchema(document, sink, &consequences);
     return sink.lines;
 }
 
-long problemsIn(const std::string& document) { return static_cast<long>(problemLines("", document).size()); }
+// Only counted: what each problem costs is not drawn.
+long problemsIn(const std::string& document) {
+    CountingSink sink;
+    checkWithBuiltInSchema(document, sink, nullptr);
+    return sink.count;
+}
 
 int runCheck(const std::vector<std::string>& args) {
     ParsedOptions parsed;
