@@ -238,12 +238,14 @@ int readRenderOptions(const ParsedOptions& parsed, RenderOptions& render) {
     return kCommandGoesOn;
 }
 
+// A focus of the form PREFIX*.
+bool isPrefix(const std::string& selector) { return !selector.empty() && selector.back() == '*'; }
+
 // The markers a focus selects: those of the ids it names (ID itself, or
 // every id that starts with PREFIX for PREFIX*) and of every id drawn inside
 // them. Where one id lies inside another is told by the draw itself: a
 // marker higher than any before is an id that begins inside those still
 // open, and a marker applied again is the end of those opened after it.
-bool isPrefix(const std::string& selector) { return !selector.empty() && selector.back() == '*'; }
 
 bool focusMarkers(ZoGiXmlDrawStream& drawable, const std::string& selector, std::set<std::int64_t>& markers) {
     const bool prefix = isPrefix(selector);
