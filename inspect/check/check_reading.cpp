@@ -47,6 +47,7 @@ struct Builder {
     std::string openElement;  // the innermost open element at the error
     std::string tag;          // the name of the tag the error lies in, or empty
     long errorLine = 0;
+    long errorColumn = 0;  // where the parser stood, as libxml2 counts it; 0 when not told
     std::string errorText;
     // Where attribute values lie. The parser hands them over in document
     // order, so lines are counted once, from where the last one was, in the
@@ -199,6 +200,7 @@ void onError(void* data, XmlErrorArgument error) {
     b.tag = tagAtError(b);
     b.errorCode = error->code;
     b.errorLine = error->line > 0 ? error->line : parserLine(b);
+    b.errorColumn = error->line > 0 && error->int2 > 0 ? error->int2 : 0;
     b.errorText = trimmed(error->message ? error->message : "");
 }
 
@@ -288,6 +290,7 @@ std::string malformation(const Builder& b) {
 Problem stopProblem(const Builder& b) {
     Problem p;
     p.line = b.errorLine;
+    p.column = b.errorColumn;
     const std::string& text = b.errorText;
     if (b.errorCode == XML_ERR_UNDECLARED_ENTITY || b.errorCode == XML_WAR_UNDECLARED_ENTITY) {
         // "Entity 'red' not defined"

@@ -374,7 +374,8 @@ TEST(Check, JsonOutput) {
     // A problem of the reading has no element, attribute or value.
     const zotool::ToolResult stop = runZodraw({"check", "--format=json", "-"}, "<drawable>\n<graphics>\n</drawable>\n");
     EXPECT_EQ(stop.status, 1);
-    EXPECT_EQ(stop.out.rfind("{\"file\":\"<stdin>\",\"line\":3,\"column\":null,\"path\":\"/drawable/graphics[1]\",\"id\":null,\"element\":null,"
+    // It is told where the parser stopped: after '</drawable'.
+    EXPECT_EQ(stop.out.rfind("{\"file\":\"<stdin>\",\"line\":3,\"column\":12,\"path\":\"/drawable/graphics[1]\",\"id\":null,\"element\":null,"
                              "\"attribute\":null,\"value\":null,\"reads\":null,\"severity\":\"error\",\"message\":\"not well-formed XML",
                              0),
               0u)

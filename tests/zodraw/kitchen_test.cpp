@@ -175,7 +175,14 @@ TEST(Kitchen, WatchLintsEveryRenderAndKeepsTheImageExactlyAsItSays) {
               0u)
         << lines[3];
     EXPECT_EQ(lines[4], "render 3: " + rendered);
-    EXPECT_NE(lines[5].find("not well-formed XML"), std::string::npos) << lines[5];
+    // The stop is told where the parser stopped: at the end tag that closes
+    // the wrong element, in the last lines.
+    const long stop = placeOf(broken, "  </graphics>\n</drawable>").first;
+    EXPECT_EQ(lines[5].rfind("  " + in + ":" + std::to_string(stop) + ":14: /drawable/graphics[1]/graphics[11]/line[1] (id "
+                             "'shelf'): not well-formed XML: element 'line' (opened on line " + std::to_string(stop - 1) + ")",
+                             0),
+              0u)
+        << lines[5];
     EXPECT_EQ(lines[6], "render 4: " + rendered + " failed; the image from before stays");
     EXPECT_EQ(zotool::readFile(png), lastImage);
     EXPECT_EQ(result.status, 2) << "the last render could not read its file";
