@@ -279,8 +279,10 @@ TEST(Kitchen, UnreadableFilesHelpAndSchemaMessages) {
     EXPECT_NE(alone.err.find("zodraw: check: no file checked; 1 file could not be read\n"), std::string::npos) << alone.err;
     const zotool::ToolResult json = runZodraw({"check", "--format", "json", missing, file});
     EXPECT_EQ(json.status, 2);
-    EXPECT_EQ(json.out.rfind("{\"file\":\"" + missing + "\",\"line\":null,", 0), 0u) << json.out;
-    EXPECT_NE(json.out.find("\"severity\":\"error\",\"message\":\"cannot read '" + missing + "'"), std::string::npos);
+    // A Windows path's backslashes are escaped in JSON.
+    const std::string inJson = std::regex_replace(missing, std::regex("\\\\"), "\\\\");
+    EXPECT_EQ(json.out.rfind("{\"file\":\"" + inJson + "\",\"line\":null,", 0), 0u) << json.out;
+    EXPECT_NE(json.out.find("\"severity\":\"error\",\"message\":\"cannot read '" + inJson + "'"), std::string::npos);
     EXPECT_NE(json.err.find("1 file, no problems; 1 file could not be read"), std::string::npos) << json.err;
 
     const zotool::ToolResult schema = runZodraw({"check", "--schema", file, file});
