@@ -23,7 +23,7 @@ endif()
 # Licence notices, as Debian ships them with each library (the Windows
 # build compiles the same upstream versions from Debian's sources): NAME
 # PACKAGE pairs. libxml2, libpng and zlib are in the plug-in; pixman and
-# cairo in zodraw; on Windows the mingw-w64 runtime and GCC's runtime
+# cairo in the test kit's library and zodraw; on Windows the mingw-w64 runtime and GCC's runtime
 # libraries (libstdc++, libgcc, winpthreads) are linked in statically.
 set(_zodraw_notices libxml2 libxml2 libpng libpng16-16)
 if(MINGW)
@@ -31,7 +31,7 @@ if(MINGW)
 else()
   list(APPEND _zodraw_notices zlib zlib1g)
 endif()
-if(TARGET zodraw)
+if(TARGET zokit OR TARGET zodraw)
   list(APPEND _zodraw_notices pixman libpixman-1-0 cairo libcairo2)
 endif()
 set(ZODRAW_NOTICE_DIR "/usr/share/doc" CACHE PATH "Where PACKAGE/copyright holds each licence notice")
@@ -45,9 +45,9 @@ while(_zodraw_notices)
   endif()
 endwhile()
 
-# zodraw.exe links zlib as a DLL (cairo's link line asks for it), which the
-# toolchain keeps beside its libraries.
-if(MINGW AND TARGET zodraw)
+# zodraw.exe and the test kit's DLL link zlib as a DLL (cairo's link line
+# asks for it), which the toolchain keeps beside its libraries.
+if(MINGW AND (TARGET zokit OR TARGET zodraw))
   find_file(ZODRAW_ZLIB_DLL zlib1.dll PATHS ${CMAKE_FIND_ROOT_PATH} PATH_SUFFIXES bin lib
             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   if(ZODRAW_ZLIB_DLL)

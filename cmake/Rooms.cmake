@@ -10,7 +10,8 @@
 # The arrows allowed (tests/rooms.cmake proves that others are refused):
 #   drawable -> engine -> image, encoding -> platform, host
 #   test kit -> drawable, host
-#   tools    -> test kit, drawable, the engine's value readers and libxml2 unit, image (its PNG header)
+#   inspect  -> test kit, drawable, the engine's value readers and libxml2 unit, image (its PNG header)
+#   tools    -> inspect, test kit, drawable, image (its PNG header)
 
 set(ZODRAW_ROOM_ROOTS "${PROJECT_BINARY_DIR}/rooms")
 

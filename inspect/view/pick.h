@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "tools/view/view.h"
+#include "inspect/view/layout.h"
 
 namespace zodraw {
 

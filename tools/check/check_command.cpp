@@ -1,30 +1,21 @@
 // zodraw check: tells, for each file, everything the library will not draw as
 // written, as FILE:LINE[:COLUMN]: PATH (id 'ID'): message lines or as JSON objects.
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
-
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "inspect/check/check.h"
-#include "inspect/check/check_elements.h"
-#include "inspect/check/check_schema.h"
+#include "inspect/ZoDrawKit.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/json.h"
 #include "tools/cli/options.h"
 
 namespace zodraw {
 
-// The schema compiled into the tool (generated from schema/zodraw.rng).
-extern const unsigned char kEmbeddedSchema[];
-extern const std::size_t kEmbeddedSchemaSize;
-
 namespace {
 
-using check::Problem;
+using zodrawkit::Problem;
 
 const char kCheckUsage[] =
     "usage: zodraw check [-q] [--schema RNG] [--format text|json] [--max-problems N] [FILE...]\n"
@@ -62,14 +53,14 @@ std::string jsonOrNull(const std::string& s) { return s.empty() ? "null" : jsonS
 std::string problemLine(const std::string& file, const Problem& p) {
     std::string where = p.path;
     if (!p.id.empty()) where += (where.empty() ? "" : " ") + std::string("(id '") + p.id + "')";
-    // FILE:LINE:COLUMN: where the column is known (an attribute's value).
+    // FILE:LINE:COLUMN: where the column is known.
     const std::string column = p.column > 0 ? ":" + std::to_string(p.column) : "";
     return file + ":" + std::to_string(p.line) + column + ": " + (where.empty() ? "" : where + ": ") +
-           (p.warning ? "warning: " : "") + p.message;
+           (p.severity == zodrawkit::Severity::warning ? "warning: " : "") + p.message;
 }
 
 // Prints each problem at once, and counts them across files.
-class PrintingSink : public check::ProblemSink {
+class PrintingSink {
 public:
     PrintingSink(bool json, bool quiet, long maxProblems) : json_(json), quiet_(quiet), max_(maxProblems) {}
 
@@ -82,9 +73,10 @@ public:
     long fileProblems() const { return fileProblems_; }
     bool full() const { return max_ > 0 && total_ >= max_; }
 
-    bool found(const Problem& p) override {
+    bool found(const Problem& p) {
         if (full()) return false;
-        if (p.warning) ++warnings_;
+        const bool warning = p.severity == zodrawkit::Severity::warning;
+        if (warning) ++warnings_;
         if (quiet_) {
             ++total_;
             ++fileProblems_;
@@ -96,7 +88,7 @@ public:
                         "\"reads\":%s,\"severity\":\"%s\",\"message\":%s}\n",
                         jsonString(file_).c_str(), p.line, column.c_str(), jsonOrNull(p.path).c_str(), jsonOrNull(p.id).c_str(),
                         jsonOrNull(p.element).c_str(), jsonOrNull(p.attribute).c_str(), jsonOrNull(p.value).c_str(),
-                        jsonOrNull(p.reads).c_str(), p.warning ? "warning" : "error", jsonString(p.message).c_str());
+                        jsonOrNull(p.reads).c_str(), warning ? "warning" : "error", jsonString(p.message).c_str());
         } else {
             std::printf("%s\n", problemLine(file_, p).c_str());
         }
@@ -127,59 +119,27 @@ std::string summary(long files, long problems, long warnings) {
            (warnings > 0 ? " (" + counted(warnings, "warning", "warnings") + ")" : "");
 }
 
-// Keeps each problem's line as check prints it.
-class CollectingSink : public check::ProblemSink {
-public:
-    explicit CollectingSink(std::string file) : file_(std::move(file)) {}
-    bool found(const Problem& p) override {
-        lines.push_back(problemLine(file_, p));
-        return true;
-    }
-    std::vector<std::string> lines;
-
-private:
-    std::string file_;
-};
-
-// Counts problems, and keeps none.
-class CountingSink : public check::ProblemSink {
-public:
-    bool found(const Problem&) override {
-        ++count;
-        return true;
-    }
-    long count = 0;
-};
-
-// Checks document against the built-in schema, handing the problems to
-// sink; what each costs the drawing is told when consequences is given.
-void checkWithBuiltInSchema(const std::string& document, check::ProblemSink& sink, check::Consequences* consequences) {
-    const std::string embedded(reinterpret_cast<const char*>(kEmbeddedSchema), kEmbeddedSchemaSize);
-    check::DocPtr schemaDoc(xmlReadMemory(embedded.data(), static_cast<int>(embedded.size()), "zodraw.rng", nullptr,
-                                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    std::vector<check::Message> schemaErrors;
-    check::SchemaPtr schema = schemaDoc ? check::compileSchema(schemaDoc.get(), schemaErrors) : nullptr;
-    if (!schema) return;
-    const check::SchemaModel model(schemaDoc.get());
-    check::PatternProbe probe(schemaDoc.get());
-    const check::Language language{model, probe, true, consequences};
-    check::checkDocument(language, check::readAsLibrary(document), sink);
-}
-
 }  // namespace
 
-std::vector<std::string> problemLines(const std::string& file, const std::string& document) {
-    check::Consequences consequences;
-    CollectingSink sink(file);
-    checkWithBuiltInSchema(document, sink, &consequences);
-    return sink.lines;
+long problemsIn(const std::string& document) {
+    try {
+        return static_cast<long>(zodrawkit::check(document).size());
+    } catch (const zodrawkit::Error&) {
+        return 0;
+    }
 }
 
-// Only counted: what each problem costs is not drawn.
-long problemsIn(const std::string& document) {
-    CountingSink sink;
-    checkWithBuiltInSchema(document, sink, nullptr);
-    return sink.count;
+std::vector<std::string> problemLines(const std::string& file, const std::string& document) {
+    std::vector<std::string> lines;
+    try {
+        zodrawkit::Checker().each(document, [&](const Problem& p) {
+            lines.push_back(problemLine(file, p));
+            return true;
+        });
+    } catch (const zodrawkit::Error& e) {
+        lines.push_back(file + ": check: " + e.what());
+    }
+    return lines;
 }
 
 int runCheck(const std::vector<std::string>& args) {
@@ -197,42 +157,25 @@ int runCheck(const std::vector<std::string>& args) {
     std::vector<std::string> inputs = parsed.arguments;
     if (inputs.empty()) inputs.push_back("-");
 
-    const std::string embedded(reinterpret_cast<const char*>(kEmbeddedSchema), kEmbeddedSchemaSize);
-    std::string schemaText = embedded;
-    const std::string schemaName = parsed.get("schema", "zodraw.rng");
     std::string problem;
-    if (parsed.has("schema") && !readInput(schemaName, schemaText, problem)) return failure(problem);
-    // The shipped schema file is the library's language, whoever names it.
-    const bool library = schemaText == embedded;
-
-    std::vector<check::Message> schemaErrors;
-    xmlResetLastError();
-    check::DocPtr schemaDoc(xmlReadMemory(schemaText.data(), static_cast<int>(schemaText.size()), schemaName.c_str(),
-                                          nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!schemaDoc) {
-        const xmlError* last = xmlGetLastError();
-        return failure("the schema " + quotedInput(schemaName) + " is not well-formed XML" +
-                          (last && last->line > 0 ? " (line " + std::to_string(last->line) + ")" : std::string()));
+    std::unique_ptr<zodrawkit::Checker> checker;
+    try {
+        if (parsed.has("schema")) {
+            const std::string schemaName = parsed.get("schema");
+            std::string schemaText;
+            if (!readInput(schemaName, schemaText, problem)) return failure(problem);
+            try {
+                checker = std::make_unique<zodrawkit::Checker>(schemaText, schemaName);
+            } catch (const zodrawkit::Error& e) {
+                if (e.code() == ZoKitNoMemory) throw;
+                return failure("the schema " + quotedInput(schemaName) + " " + e.reason());
+            }
+        } else {
+            checker = std::make_unique<zodrawkit::Checker>();
+        }
+    } catch (const zodrawkit::Error& e) {
+        return failure(std::string("check: ") + e.what());
     }
-    check::SchemaPtr schema = check::compileSchema(schemaDoc.get(), schemaErrors);
-    if (!schema) {
-        // The compiler's first complaint, where it points at a line of the
-        // schema; a document that is no schema at all is told by its element.
-        const xmlNode* top = xmlDocGetRootElement(schemaDoc.get());
-        const bool rng = top != nullptr && top->ns != nullptr &&
-                         std::string(reinterpret_cast<const char*>(top->ns->href)) == check::kRelaxNgNamespace;
-        std::string why;
-        if (!rng)
-            why = " (its document element is '" + std::string(top ? reinterpret_cast<const char*>(top->name) : "") +
-                  "', not a pattern in the RELAX NG namespace)";
-        else if (!schemaErrors.empty() && schemaErrors.front().line > 0)
-            why = " (line " + std::to_string(schemaErrors.front().line) + ": " + schemaErrors.front().text + ")";
-        return failure("the schema " + quotedInput(schemaName) + " is not a RELAX NG schema the validator can use" + why);
-    }
-    const check::SchemaModel model(schemaDoc.get());
-    check::PatternProbe probe(schemaDoc.get());
-    check::Consequences consequences;
-    const check::Language language{model, probe, library, &consequences};
 
     const bool quiet = parsed.has("quiet");
     PrintingSink sink(format == "json", quiet, maxProblems);
@@ -258,9 +201,12 @@ int runCheck(const std::vector<std::string>& args) {
         }
         sink.setFile(inputName(input));
         ++files;
-        consequences.newFile();
-        const check::Reading reading = check::readAsLibrary(document);
-        check::checkDocument(language, reading, sink);
+        try {
+            checker->each(document, [&sink](const Problem& p) { return sink.found(p); });
+        } catch (const zodrawkit::Error& e) {
+            failure("check: " + quotedInput(input) + ": " + e.what());
+            ++unreadable;
+        }
     }
     if (sink.full() && !quiet)
         std::fprintf(stderr, "zodraw: check: stopped after %ld problems (--max-problems)\n", sink.total());
