@@ -113,7 +113,6 @@ public:
     void run() {
         const ElementRule* rule = model_.rule(nameOf(original_));
         if (rule == nullptr) return;
-        if (language_.library) gatherMendings(*rule);
         buildCopy(*rule);
         xmlRelaxNG* schema = language_.probe.level(model_.elementPattern(nameOf(original_)));
         if (schema != nullptr) {
@@ -442,15 +441,21 @@ private:
     std::string drawnClause(const std::string& attribute, const char* joiner, const ValuePattern* pattern = nullptr,
                             const Child* added = nullptr) const {
         if (!language_.library || language_.consequences == nullptr) return "";
-        const std::string drawn = language_.consequences->of(original_, attribute, repairFor(pattern), added, &mending_);
+        const std::string drawn = language_.consequences->of(original_, attribute, repairFor(pattern), added, &mending());
         return drawn.empty() ? "" : joiner + drawn;
     }
 
     // Every attribute of the element the schema rejects or misses, each
-    // with a value it takes, so that a consequence is told when only
-    // mending them all would make the element draw.
-    void gatherMendings(const ElementRule& rule) {
-        for (const AttributeRule& a : rule.attributes) {
+    // with a value it takes, and every missing child, so that a consequence
+    // is told when only mending them all would make the element draw.
+    // Gathered when a consequence is first asked for: a clean element costs
+    // nothing more.
+    const Mending& mending() const {
+        if (mendingGathered_) return mending_;
+        mendingGathered_ = true;
+        const ElementRule* rule = model_.rule(nameOf(original_));
+        if (rule == nullptr) return mending_;
+        for (const AttributeRule& a : rule->attributes) {
             const std::string* value = repairFor(&a.value);
             if (value == nullptr) continue;
             const xmlAttr* attr = xmlHasNsProp(original_, xml(a.name.c_str()), nullptr);
@@ -458,12 +463,13 @@ private:
                                 : !language_.probe.accepts(a.value, true, contentOf(reinterpret_cast<const xmlNode*>(attr))))
                 mending_.attributes.emplace_back(a.name, *value);
         }
-        for (const auto& [child, least] : rule.requiredChildren) {
+        for (const auto& [child, least] : rule->requiredChildren) {
             int present = 0;
             for (xmlNode* c = xmlFirstElementChild(original_); c; c = xmlNextElementSibling(c))
                 if (nameOf(c) == child) ++present;
             if (present < least) mending_.children.push_back(missingChild(child, least - present));
         }
+        return mending_;
     }
 
     // A missing child written right: its text a value the schema takes.
@@ -741,7 +747,8 @@ private:
     std::set<std::string> badAttributes_;
     std::vector<xmlNode*> removed_;
     std::map<const xmlNode*, int> repairs_;
-    Mending mending_;
+    mutable Mending mending_;
+    mutable bool mendingGathered_ = false;
     bool badText_ = false;
     bool imageReported_ = false;
     bool givenUp_ = false;
