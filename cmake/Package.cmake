@@ -31,7 +31,7 @@ if(MINGW)
 else()
   list(APPEND _zodraw_notices zlib zlib1g)
 endif()
-if(TARGET zokit OR TARGET zodraw)
+if(ZODRAW_KIT_VIEWS OR TARGET zodraw)
   list(APPEND _zodraw_notices pixman libpixman-1-0 cairo libcairo2)
 endif()
 set(ZODRAW_NOTICE_DIR "/usr/share/doc" CACHE PATH "Where PACKAGE/copyright holds each licence notice")
@@ -47,7 +47,7 @@ endwhile()
 
 # zodraw.exe and the test kit's DLL link zlib as a DLL (cairo's link line
 # asks for it), which the toolchain keeps beside its libraries.
-if(MINGW AND (TARGET zokit OR TARGET zodraw))
+if(MINGW AND (ZODRAW_KIT_VIEWS OR TARGET zodraw))
   find_file(ZODRAW_ZLIB_DLL zlib1.dll PATHS ${CMAKE_FIND_ROOT_PATH} PATH_SUFFIXES bin lib
             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   if(ZODRAW_ZLIB_DLL)

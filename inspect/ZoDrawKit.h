@@ -59,6 +59,7 @@ inline const char* statusText(int code) {
         case ZoKitNoMemory: return "out of memory";
         case ZoKitTextTooLarge: return "the text is larger than the library's parser takes (2 GiB)";
         case ZoKitBadArgument: return "a null drawable or callback";
+        case ZoKitNoViews: return "this test kit was built without cairo: it has check, not pick or ids";
         default: return "the kit could not answer";
     }
 }
@@ -153,7 +154,9 @@ inline std::vector<Problem> check(const std::string& text) { return Checker().pr
 
 // The image pick and ids answer about: the one zodraw render draws with the
 // same options (--width, --height, --3d, --viewport, --antialias, --region,
-// --fit-id).
+// --fit-id). The stand-in host's 3D answer is one per process: pick and ids
+// set it for their draws and restore it, so they must not run beside other
+// draws on other threads.
 struct ViewOptions {
     int width = 0;   // pixels, 1 to 32767; 0 leaves the side to the drawing
     int height = 0;
@@ -165,6 +168,11 @@ struct ViewOptions {
     bool haveFitId = false;
     std::string fitId;  // the id whose geometry the view fits
 };
+
+// True when this kit has pick and ids; a kit built without cairo (the
+// MSVC-ABI build) has check alone, and its pick and ids throw Error
+// (ZoKitNoViews).
+inline bool hasViews() { return ZoKitHasViews() != 0; }
 
 struct PickOptions : ViewOptions {
     long aperture = 0;  // every pixel up to this far away in x and in y

@@ -1,7 +1,7 @@
 // The test kit's check, pick and ids as the kit's library exports them:
-// plain C types only (pointers, sizes, codes, callbacks and message
-// buffers), so that a program built with any compiler and standard library
-// can call them. Nothing here throws; every answer comes through a callback
+// plain types only (pointers, the drawable's included, sizes, codes,
+// callbacks and message buffers), so that a program built with any compiler
+// and standard library can call them. Nothing here throws; every answer comes through a callback
 // during the call, with texts that stay valid until the callback returns.
 // Most callers use the C++ face in "inspect/ZoDrawKit.h", which is header-only.
 #pragma once
@@ -37,7 +37,8 @@ enum ZoKitStatus {
     ZoKitImageTooLarge = 7,      // the laid-out image is wider or higher than cairo draws
     ZoKitOutsideImage = 8,       // the picked point lies outside the image
     ZoKitCannotDraw = 9,         // cairo could not draw the image or the pick box
-    ZoKitBadArgument = 10        // a null pointer where one is needed
+    ZoKitBadArgument = 10,       // a null pointer where one is needed
+    ZoKitNoViews = 11            // a kit built without cairo: check alone, no pick or ids
 };
 
 // One problem that check finds. Texts are UTF-8 ending in a zero byte, ""
@@ -74,6 +75,10 @@ ZODRAW_KIT_API void ZoKitDestroyChecker(ZoKitChecker* checker);
 // problem to found in document order. Ok, Stopped, TextTooLarge or NoMemory.
 ZODRAW_KIT_API int ZoKitCheck(ZoKitChecker* checker, const char* text, size_t length, ZoKitProblemFound found,
                               void* context);
+
+// 1 when this kit has pick and ids (it was built with cairo, which they draw
+// with), 0 when it has check alone.
+ZODRAW_KIT_API int ZoKitHasViews(void);
 
 // How the image is drawn that pick and ids answer about, as zodraw render
 // draws it with the same options.

@@ -1,25 +1,21 @@
-// The kit's exported functions: plain types in and out, every exception
-// caught here.
-#include "inspect/ZoDrawKitPlain.h"
-
+// The kit's exported check: plain types in and out, every exception caught
+// here.
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "inspect/ZoDrawKitPlain.h"
 #include "inspect/check/check.h"
 #include "inspect/check/check_consequences.h"
 #include "inspect/check/check_elements.h"
 #include "inspect/check/check_schema.h"
-#include "inspect/view/ids.h"
-#include "inspect/view/layout.h"
-#include "inspect/view/pick.h"
+#include "inspect/kit_message.h"
+#include "platform/limits.h"
 
 namespace zodraw {
 // The schema of the library's language (generated from schema/zodraw.rng).
@@ -39,16 +35,7 @@ struct ZoKitChecker {
 namespace {
 
 using namespace zodraw;
-
-// The library's parser takes a length that fits an int.
-constexpr std::size_t kMaxTextBytes = static_cast<std::size_t>(INT32_MAX);
-
-void tell(char* message, std::size_t size, const std::string& text) {
-    if (message == nullptr || size == 0) return;
-    const std::size_t n = std::min(size - 1, text.size());
-    std::memcpy(message, text.data(), n);
-    message[n] = '\0';
-}
+using kit::tell;
 
 class CallbackSink : public check::ProblemSink {
 public:
@@ -75,37 +62,6 @@ private:
     ZoKitProblemFound found_;
     void* context_;
 };
-
-DrawOptions drawOptions(const ZoKitView* view) {
-    DrawOptions options;
-    if (view == nullptr) return options;
-    options.size.width = view->width;
-    options.size.height = view->height;
-    options.threeDimensional = view->threeDimensional != 0;
-    options.viewportDraw = view->viewportDraw != 0;
-    options.antialias = view->antialias != 0;
-    options.haveRegion = view->haveRegion != 0;
-    for (int i = 0; i < 4; ++i) options.region[i] = view->region[i];
-    options.haveFitId = view->fitId != nullptr;
-    if (view->fitId != nullptr) options.fitId = view->fitId;
-    return options;
-}
-
-// Lays the drawing out as render would; Ok, or the status after the message.
-int layOutView(ZoGiXmlDrawStream& drawable, const DrawOptions& options, Layout& layout, char* message,
-               std::size_t size) {
-    const std::string notShown = layOut(drawable, options, layout);
-    if (!notShown.empty()) {
-        tell(message, size, notShown);
-        return ZoKitNothingShown;
-    }
-    const std::string tooLarge = sizeProblem(layout.fit);
-    if (!tooLarge.empty()) {
-        tell(message, size, tooLarge);
-        return ZoKitImageTooLarge;
-    }
-    return ZoKitOk;
-}
 
 }  // namespace
 
@@ -166,88 +122,13 @@ void ZoKitDestroyChecker(ZoKitChecker* checker) { delete checker; }
 
 int ZoKitCheck(ZoKitChecker* checker, const char* text, size_t length, ZoKitProblemFound found, void* context) {
     if (checker == nullptr || found == nullptr || (text == nullptr && length > 0)) return ZoKitBadArgument;
-    if (length > kMaxTextBytes) return ZoKitTextTooLarge;
+    if (length > kMaxDocumentBytes) return ZoKitTextTooLarge;
     try {
         const check::Language language{*checker->model, *checker->probe, checker->library, &checker->consequences};
         checker->consequences.newFile();
         CallbackSink sink(found, context);
         check::checkDocument(language, check::readAsLibrary(std::string(text == nullptr ? "" : text, length)), sink);
         return sink.stopped ? ZoKitStopped : ZoKitOk;
-    } catch (...) {
-        return ZoKitNoMemory;
-    }
-}
-
-int ZoKitLayOut(ZoGiXmlDrawStream* drawable, const ZoKitView* view, int64_t* width, int64_t* height, char* message,
-                size_t messageSize) {
-    if (drawable == nullptr) return ZoKitBadArgument;
-    try {
-        Layout layout;
-        const int status = layOutView(*drawable, drawOptions(view), layout, message, messageSize);
-        if (width != nullptr) *width = layout.fit.width;
-        if (height != nullptr) *height = layout.fit.height;
-        return status;
-    } catch (...) {
-        return ZoKitNoMemory;
-    }
-}
-
-int ZoKitPick(ZoGiXmlDrawStream* drawable, const ZoKitView* view, int64_t x, int64_t y, int64_t aperture,
-              ZoKitIdFound found, void* context, char* message, size_t messageSize) {
-    if (drawable == nullptr || found == nullptr || x < 0 || y < 0 || aperture < 0) return ZoKitBadArgument;
-    try {
-        const DrawOptions options = drawOptions(view);
-        Layout layout;
-        const int status = layOutView(*drawable, options, layout, message, messageSize);
-        if (status != ZoKitOk) return status;
-        if (x >= layout.fit.width || y >= layout.fit.height) {
-            tell(message, messageSize,
-                 "(" + std::to_string(x) + ", " + std::to_string(y) + ") lies outside the " +
-                     std::to_string(layout.fit.width) + " x " + std::to_string(layout.fit.height) + " image");
-            return ZoKitOutsideImage;
-        }
-        // Larger boxes than the largest image say nothing more.
-        const long box = static_cast<long>(std::min<int64_t>(aperture, kMaxCairoSide));
-        std::vector<std::string> ids;
-        if (!idsPaintedAround(*drawable, layout, options, static_cast<long>(x), static_cast<long>(y), box, ids)) {
-            tell(message, messageSize, "cairo cannot draw the pick box");
-            return ZoKitCannotDraw;
-        }
-        for (const std::string& id : ids)
-            if (found(context, id.c_str()) == 0) return ZoKitStopped;
-        return ZoKitOk;
-    } catch (...) {
-        return ZoKitNoMemory;
-    }
-}
-
-int ZoKitIds(ZoGiXmlDrawStream* drawable, const ZoKitView* view, ZoKitIdPlaceFound found, void* context,
-             int64_t* width, int64_t* height, char* message, size_t messageSize) {
-    if (drawable == nullptr || found == nullptr) return ZoKitBadArgument;
-    try {
-        const DrawOptions options = drawOptions(view);
-        Layout layout;
-        const int status = layOutView(*drawable, options, layout, message, messageSize);
-        if (width != nullptr) *width = layout.fit.width;
-        if (height != nullptr) *height = layout.fit.height;
-        if (status != ZoKitOk) return status;
-        std::vector<IdPlace> places;
-        if (!idPlaces(*drawable, layout, options, places)) {
-            tell(message, messageSize, "cairo cannot draw the image");
-            return ZoKitCannotDraw;
-        }
-        for (const IdPlace& place : places) {
-            ZoKitIdPlace plain{};
-            plain.marker = place.marker;
-            plain.id = place.id.c_str();
-            plain.haveWorld = place.world.have ? 1 : 0;
-            for (int i = 0; i < 3; ++i) plain.worldLow[i] = place.world.low[i], plain.worldHigh[i] = place.world.high[i];
-            plain.havePixels = place.pixels.have ? 1 : 0;
-            plain.left = place.pixels.left, plain.top = place.pixels.top;
-            plain.right = place.pixels.right, plain.bottom = place.pixels.bottom;
-            if (found(context, &plain) == 0) return ZoKitStopped;
-        }
-        return ZoKitOk;
     } catch (...) {
         return ZoKitNoMemory;
     }

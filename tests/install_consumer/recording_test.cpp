@@ -66,6 +66,7 @@ TEST(ConsumerDocuments, CheckTellsWhereAndWhat) {
 
 // The kit's ids and pick: what the user would click on.
 TEST(ConsumerDocuments, IdsAndPickFindTheWall) {
+    if (!zodrawkit::hasViews()) GTEST_SKIP() << "a test kit without pick and ids";
     ZoGiXmlDrawStream drawable;
     drawable.setXmlString(wallDocument("wall:16", 10).c_str());
     const zodrawkit::Ids ids = zodrawkit::ids(drawable);

@@ -48,7 +48,8 @@ endforeach()
 # The consumer's own GoogleTest on the installed recording kit.
 find_consumer_program(recording_test "${_build}")
 run(${CONSUMER_EMULATOR} "${BUILT}")
-if(NOT RUN_OUTPUT MATCHES "\\[  PASSED  \\] 4 tests")
+# (pick and ids are skipped by a kit built without them)
+if(NOT RUN_OUTPUT MATCHES "\\[==========\\] 4 tests from [^\n]* ran" OR RUN_OUTPUT MATCHES "FAILED")
   message(FATAL_ERROR "unexpected recording_test output: ${RUN_OUTPUT}")
 endif()
 

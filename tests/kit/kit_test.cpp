@@ -92,6 +92,8 @@ TEST(KitCheck, AnotherSchemaIsJudgedOnItsOwn) {
     }
 }
 
+#if defined(ZODRAW_KIT_VIEWS)
+
 // A wall along the bottom and a door (a circle) above it, drawn on the 800
 // pixels wide image render draws by default.
 const char kPlan[] =
@@ -102,6 +104,7 @@ const char kPlan[] =
     "</drawable>";
 
 TEST(KitIds, EveryIdWithItsWorldAndPixelBoxes) {
+    ASSERT_TRUE(zodrawkit::hasViews());
     ZoGiXmlDrawStream drawable;
     drawable.setXmlString(kPlan);
     const zodrawkit::Ids ids = zodrawkit::ids(drawable);
@@ -117,6 +120,15 @@ TEST(KitIds, EveryIdWithItsWorldAndPixelBoxes) {
     ASSERT_TRUE(door.havePixels);
     EXPECT_LT(door.left, door.right);
     EXPECT_LT(door.top, door.bottom);
+
+    // A 3D view draws isometrically; the host's one 3D answer is the
+    // caller's again afterwards.
+    DidazOD::setIs3DView(false);
+    zodrawkit::ViewOptions isometric;
+    isometric.threeDimensional = true;
+    const zodrawkit::Ids seen3d = zodrawkit::ids(drawable, isometric);
+    EXPECT_FALSE(DidazOD::is3DView());
+    EXPECT_NE(seen3d.places[1].left, door.left);
 
     // A smaller image shrinks the boxes with it.
     zodrawkit::ViewOptions small;
@@ -171,5 +183,23 @@ TEST(KitPick, WhatCannotBeAnsweredIsAnErrorWithRendersMessage) {
         EXPECT_EQ(std::string(e.what()), "--fit-id: no geometry with the id 'nope' is drawn");
     }
 }
+
+#else
+
+// Built without cairo, the kit says so instead of answering.
+TEST(KitPick, AKitWithoutCairoSaysItHasNoPickOrIds) {
+    EXPECT_FALSE(zodrawkit::hasViews());
+    ZoGiXmlDrawStream drawable;
+    drawable.setXmlString("<drawable><graphics id='a'><line start='0,0,0' end='1,0,0'/></graphics></drawable>");
+    try {
+        zodrawkit::pick(drawable, 0, 0);
+        FAIL() << "pick answered without cairo";
+    } catch (const zodrawkit::Error& e) {
+        EXPECT_EQ(e.code(), ZoKitNoViews);
+    }
+    EXPECT_THROW(zodrawkit::ids(drawable), zodrawkit::Error);
+}
+
+#endif
 
 }  // namespace
