@@ -321,6 +321,7 @@ private:
         const xmlNode* element = about && about->type == XML_ELEMENT_NODE ? about : original_;
         const int slot = about == original_ || about == nullptr ? -1 : slotOf(about);
         p.line = line > 0 ? line : placeOf(element).line;
+        if (line <= 0) p.column = placeOf(element).column;  // where the element's start tag begins
         // A problem in an attribute of the element itself is told where the attribute is.
         if (line <= 0 && element == original_ && !p.attribute.empty())
             if (const xmlAttr* attr = xmlHasNsProp(original_, xml(p.attribute.c_str()), nullptr)) {
@@ -768,6 +769,7 @@ public:
             if (!starts.empty() && !hasName(starts, text(root->name))) {
                 Problem p;
                 p.line = placeOf(root).line;
+                p.column = placeOf(root).column;
                 p.path = pathOf(root);
                 p.element = text(root->name);
                 p.message = "the document element is '" + p.element + "', not " +
@@ -811,7 +813,7 @@ private:
         const AttributePlace place = placeOf(attr);
         Problem p;
         p.line = place.line > 0 ? place.line : placeOf(element).line;
-        p.column = place.column;
+        p.column = place.line > 0 ? place.column : placeOf(element).column;
         p.path = pathOf(element);
         p.id = id;
         p.element = "graphics";

@@ -90,6 +90,17 @@ AttributePlace positionOf(Builder& b, const xmlChar* at, std::size_t length) {
     return {line, characters + 1};
 }
 
+// Where the start tag just read begins: its '<', found back from where the
+// parser stands (no attribute value holds a '<'); 0, 0 when not found.
+AttributePlace tagStart(Builder& b) {
+    const xmlParserCtxtPtr context = b.parser ? b.parser->context() : nullptr;
+    if (context == nullptr || context->input == nullptr || context->input->base == nullptr) return {0, 0};
+    const xmlChar* at = context->input->cur;
+    if (at == nullptr || at < context->input->base || at >= context->input->end) return {0, 0};
+    while (at > context->input->base && *at != '<') --at;
+    return *at == '<' ? positionOf(b, at, 1) : AttributePlace{0, 0};
+}
+
 long parserLine(const Builder& b) {
     const xmlParserCtxtPtr context = b.parser ? b.parser->context() : nullptr;
     return context && context->input ? static_cast<long>(context->input->line) : 0;
@@ -114,6 +125,7 @@ void onStart(void* data, const xmlChar* localName, const xmlChar* prefix, const 
     }
     xmlNode* node = xmlNewDocNode(b.doc, nullptr, localName, nullptr);
     if (node == nullptr) return;
+    const AttributePlace start = tagStart(b);  // before the values, which come after it
     if (uri != nullptr) xmlSetNs(node, namespaceOn(node, uri, prefix));
     for (int i = 0; i < attributeCount; ++i) {
         const xmlChar** a = attributes + 5 * i;
@@ -128,7 +140,7 @@ void onStart(void* data, const xmlChar* localName, const xmlChar* prefix, const 
     std::vector<std::pair<const xmlChar*, std::uint32_t>>& names = b.seen.back();
     auto entry = std::find_if(names.begin(), names.end(), [localName](const auto& e) { return e.first == localName; });
     if (entry == names.end()) entry = names.insert(names.end(), {localName, 0});
-    setPlace(node, parserLine(b), ++entry->second);
+    setPlace(node, start.line > 0 ? start.line : parserLine(b), ++entry->second, start.column);
     if (b.current == nullptr) xmlDocSetRootElement(b.doc, node);
     else xmlAddChild(b.current, node);
     b.current = node;
@@ -402,17 +414,23 @@ bool misdeclared(const std::string& bytes, Problem& problem) {
 
 }  // namespace
 
+// The widest column an element's extra field holds; a wider one is not told.
+constexpr long kMaxElementColumn = 0xFFFF;
+
 NodePlace placeOf(const xmlNode* node) {
     const auto packed = reinterpret_cast<std::uintptr_t>(node ? node->_private : nullptr);
     if (packed == 0) return {node ? xmlGetLineNo(node) : 0, 1};
     // A line in the upper bits, the sibling index in the lower 24 (wider
     // indexes are kept modulo, as only messages show them).
-    return {static_cast<long>(packed >> 24), static_cast<std::uint32_t>(packed & 0xFFFFFF)};
+    const long column = node->type == XML_ELEMENT_NODE ? static_cast<long>(node->extra) : 0;
+    return {static_cast<long>(packed >> 24), static_cast<std::uint32_t>(packed & 0xFFFFFF), column};
 }
 
-void setPlace(xmlNode* node, long line, std::uint32_t index) {
+void setPlace(xmlNode* node, long line, std::uint32_t index, long column) {
     const std::uintptr_t packed = (static_cast<std::uintptr_t>(line) << 24) | (index & 0xFFFFFF);
     node->_private = reinterpret_cast<void*>(packed);
+    if (node->type == XML_ELEMENT_NODE)
+        node->extra = static_cast<unsigned short>(column > 0 && column <= kMaxElementColumn ? column : 0);
 }
 
 // A line in the upper bits, the column in the lower 24 (a wider column is

@@ -358,8 +358,11 @@ TEST(Check, AttributeProblemsSayTheirOwnLineAndColumn) {
     std::istringstream in(result.out);
     for (std::string line; std::getline(in, line);) got.push_back(line.substr(0, line.find(' ')));
     EXPECT_EQ(got, (std::vector<std::string>{"<stdin>:3:11:", "<stdin>:4:16:", "<stdin>:5:14:"})) << result.out;
-    // An element's own problems keep FILE:LINE.
-    EXPECT_EQ(runZodraw({"check", "-"}, "<drawable>\n<lien/>\n</drawable>\n").out.rfind("<stdin>:2: /", 0), 0u);
+    // An element's own problems are told where its start tag begins.
+    EXPECT_EQ(runZodraw({"check", "-"}, "<drawable>\n  <lien/>\n</drawable>\n").out.rfind("<stdin>:2:3: /", 0), 0u);
+    EXPECT_EQ(runZodraw({"check", "-"}, "<drawable>\n<graphics>\n  <line\n    start='0,0,0'/></graphics>\n</drawable>\n")
+                  .out.rfind("<stdin>:3:3: /drawable/graphics[1]/line[1]: element 'line': missing attribute 'end'", 0),
+              0u);
 }
 
 TEST(Check, JsonOutput) {

@@ -77,12 +77,14 @@ std::pair<long, long> placeOf(const std::string& text, const std::string& needle
 
 }  // namespace
 
-// Every attribute problem is told at the line and column of its value,
-// wherever in the file it lies: the last lines of a file of several
-// kilobytes too, where the parser's buffer has moved on under it.
-TEST(Kitchen, AttributeProblemsAreToldWhereTheyAreInALongFile) {
+// Every attribute problem is told at the line and column of its value, and
+// an element's own at its start tag, wherever in the file they lie: the
+// last lines of a file of several kilobytes too, where the parser's buffer
+// has moved on under them.
+TEST(Kitchen, ProblemsAreToldWhereTheyAreInALongFile) {
     std::string tail;
     for (int i = 1; i <= 40; ++i) tail += "    <graphics id='shelf' color='red" + std::to_string(i) + "'/>\n";
+    tail += "    <graphics id='hob'>\n      <lien start='0,0,0'/>\n    </graphics>\n";
     const std::string document = kitchen(tail);
     ASSERT_GT(document.size(), 5000u);
     const std::string file = writeScratch(".xml", document);
@@ -96,6 +98,9 @@ TEST(Kitchen, AttributeProblemsAreToldWhereTheyAreInALongFile) {
         const auto id = placeOf(document, "'shelf' color='red" + std::to_string(i) + "'");
         if (i > 1) expected.push_back(file + ":" + std::to_string(id.first) + ":" + std::to_string(id.second + 1));
     }
+    // An element's own problem is told where its start tag begins.
+    const auto lien = placeOf(document, "<lien");
+    expected.push_back(file + ":" + std::to_string(lien.first) + ":" + std::to_string(lien.second));
     std::vector<std::string> got;
     for (const std::string& line : linesOf(result.out)) got.push_back(line.substr(0, line.find(": ")));
     std::sort(expected.begin(), expected.end());

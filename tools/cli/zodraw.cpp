@@ -30,7 +30,7 @@ const char kUsage[] =
     "      in the pixels of the image that render draws.\n"
     "  check [-q] [--schema RNG] [--format text|json] [--max-problems N] FILE...\n"
     "      Tell what the library will not draw as written in each FILE; one\n"
-    "      line per problem as FILE:LINE[:COLUMN]: PATH (id 'ID'): message.\n"
+    "      line per problem as FILE:LINE:COLUMN: PATH (id 'ID'): message.\n"
     "  encode-image [--position X,Y,Z] PNG\n"
     "      Print an <image> element holding the PNG file as Base64.\n"
     "  trace [--viewport] [--3d] [--entity-traits] [--format text|json] [--strict] [FILE]\n"
