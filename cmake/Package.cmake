@@ -23,8 +23,9 @@ endif()
 # Licence notices, as Debian ships them with each library (the Windows
 # build compiles the same upstream versions from Debian's sources): NAME
 # PACKAGE pairs. libxml2, libpng and zlib are in the plug-in; pixman and
-# cairo in the test kit's library and zodraw; on Windows the mingw-w64 runtime and GCC's runtime
-# libraries (libstdc++, libgcc, winpthreads) are linked in statically.
+# cairo in the test kit's library and zodraw; on Windows the mingw-w64
+# runtime and GCC's runtime libraries (libstdc++, libgcc, winpthreads) are
+# linked in statically.
 set(_zodraw_notices libxml2 libxml2 libpng libpng16-16)
 if(MINGW)
   list(APPEND _zodraw_notices zlib libz-mingw-w64 mingw-w64 mingw-w64-common gcc-runtime gcc-mingw-w64-base)
@@ -45,9 +46,9 @@ while(_zodraw_notices)
   endif()
 endwhile()
 
-# zodraw.exe and the test kit's DLL link zlib as a DLL (cairo's link line
-# asks for it), which the toolchain keeps beside its libraries.
-if(MINGW AND (ZODRAW_KIT_VIEWS OR TARGET zodraw))
+# zodraw.exe links zlib as a DLL (cairo's link line asks for it), which the
+# toolchain keeps beside its libraries.
+if(MINGW AND TARGET zodraw)
   find_file(ZODRAW_ZLIB_DLL zlib1.dll PATHS ${CMAKE_FIND_ROOT_PATH} PATH_SUFFIXES bin lib
             NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   if(ZODRAW_ZLIB_DLL)
