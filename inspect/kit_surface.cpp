@@ -91,11 +91,18 @@ int ZoKitCreateChecker(const char* schemaText, size_t schemaLength, const char* 
         std::vector<check::Message> errors;
         checker->schema = check::compileSchema(checker->schemaDoc.get(), errors);
         if (!checker->schema) {
-            tell(message, messageSize,
-                 "is not a RELAX NG schema the validator can use" +
-                     (errors.empty() ? std::string()
-                                     : " (line " + std::to_string(errors.front().line) + ": " + errors.front().text +
-                                           ")"));
+            // The compiler's first complaint, where it points at a line of the
+            // schema; a document that is no schema at all is told by its element.
+            const xmlNode* top = xmlDocGetRootElement(checker->schemaDoc.get());
+            const bool rng = top != nullptr && top->ns != nullptr &&
+                             std::strcmp(reinterpret_cast<const char*>(top->ns->href), check::kRelaxNgNamespace) == 0;
+            std::string why;
+            if (!rng)
+                why = " (its document element is '" + std::string(top ? reinterpret_cast<const char*>(top->name) : "") +
+                      "', not a pattern in the RELAX NG namespace)";
+            else if (!errors.empty() && errors.front().line > 0)
+                why = " (line " + std::to_string(errors.front().line) + ": " + errors.front().text + ")";
+            tell(message, messageSize, "is not a RELAX NG schema the validator can use" + why);
             return ZoKitSchemaNotRelaxNg;
         }
         checker->model = std::make_unique<check::SchemaModel>(checker->schemaDoc.get());

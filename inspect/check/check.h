@@ -44,13 +44,15 @@ struct DocDeleter {
 using DocPtr = std::unique_ptr<xmlDoc, DocDeleter>;
 
 // What is kept for each node of the tree the reader builds, in the node's
-// _private field: its line and its position among same-named siblings.
+// _private field: its line and its position among same-named siblings; and,
+// for an element, in its extra field, the column of its start tag's '<'.
 struct NodePlace {
-    long line;
+    long line;            // of an element, where its start tag begins
     std::uint32_t index;  // 1 for the first sibling of that name
+    long column = 0;      // of an element's '<', in bytes from 1; 0 when not told
 };
 NodePlace placeOf(const xmlNode* node);
-void setPlace(xmlNode* node, long line, std::uint32_t index);
+void setPlace(xmlNode* node, long line, std::uint32_t index, long column = 0);
 
 // Where an attribute's value starts, kept in the attribute's _private field:
 // its own line, which in a start tag over several lines is not the line the
@@ -77,6 +79,8 @@ struct Reading {
     const xmlNode* stopAt = nullptr;  // innermost element open at the stop
     bool zeroByte = false;
     Problem zero;                   // the zero byte, when there is one
+    bool misdeclared = false;       // saved as UTF-8, declared in another encoding
+    Problem encoding;               // what that does, when so
 };
 Reading readAsLibrary(const std::string& bytes);
 

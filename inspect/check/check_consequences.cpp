@@ -37,6 +37,7 @@ struct Change {
     bool leaveOut = false;
     const std::string* value = nullptr;
     const Child* addChild = nullptr;  // children added at the front
+    const Mending* more = nullptr;     // further attributes set and children added
 };
 
 std::string startTag(const xmlNode* node, const Change& change = {}) {
@@ -59,6 +60,10 @@ std::string startTag(const xmlNode* node, const Change& change = {}) {
     if (!written && !change.attribute.empty() && change.value != nullptr)
         out += " " + change.attribute + "=\"" +
                escaped(reinterpret_cast<const xmlChar*>(change.value->c_str()), true) + "\"";
+    if (change.more != nullptr)
+        for (const auto& [name, value] : change.more->attributes)
+            if (name != change.attribute && !xmlHasNsProp(node, reinterpret_cast<const xmlChar*>(name.c_str()), nullptr))
+                out += " " + name + "=\"" + escaped(reinterpret_cast<const xmlChar*>(value.c_str()), true) + "\"";
     return out + ">";
 }
 
@@ -73,9 +78,13 @@ bool write(const xmlNode* node, std::string& out, const Change& change = {}) {
     }
     if (node->type != XML_ELEMENT_NODE) return true;
     out += startTag(node, change);
-    if (change.addChild != nullptr)
-        for (int i = 0; i < change.addChild->count; ++i)
-            out += "<" + change.addChild->name + ">" + change.addChild->text + "</" + change.addChild->name + ">";
+    auto add = [&out](const Child& child) {
+        for (int i = 0; i < child.count; ++i) out += "<" + child.name + ">" + child.text + "</" + child.name + ">";
+    };
+    if (change.addChild != nullptr) add(*change.addChild);
+    if (change.more != nullptr)
+        for (const Child& child : change.more->children)
+            if (change.addChild == nullptr || child.name != change.addChild->name) add(child);
     // The text changed: the new value in place of all of it.
     if (change.attribute.empty() && change.value != nullptr) {
         out += escaped(reinterpret_cast<const xmlChar*>(change.value->c_str()), false);
@@ -93,7 +102,7 @@ bool write(const xmlNode* node, std::string& out, const Change& change = {}) {
 // tags with their attributes, and all that its parent holds (a vertex counts
 // among its neighbours); empty past the limit.
 std::string branch(const xmlNode* element, const std::string& attribute, const std::string* repaired, Variant variant,
-                   const Child* added = nullptr) {
+                   const Child* added = nullptr, const Mending* more = nullptr) {
     std::vector<const xmlNode*> ancestors;
     for (const xmlNode* n = element->parent; n && n->type == XML_ELEMENT_NODE; n = n->parent) ancestors.push_back(n);
     std::string out;
@@ -109,7 +118,7 @@ std::string branch(const xmlNode* element, const std::string& attribute, const s
         case Variant::AsWritten: fits = write(element, out); break;
         case Variant::WithoutAttribute: fits = write(element, out, Change{attribute, true, nullptr}); break;
         case Variant::Repaired:
-        fits = write(element, out, Change{attribute, false, repaired, added});
+        fits = write(element, out, Change{attribute, false, repaired, added, more});
         break;
         case Variant::WithoutElement: break;
         case Variant::ChildrenInItsPlace:
@@ -153,20 +162,20 @@ std::string traitKept(const std::string& attribute) {
 }  // namespace
 
 std::string Consequences::of(const xmlNode* element, const std::string& attribute, const std::string* repaired,
-                             const Child* added) {
+                             const Child* added, const Mending* more) {
     if (element == nullptr || drawn_ >= kMaxConsequencesPerFile || bytes_ >= kMaxConsequenceBytesPerFile) return "";
     const std::string written = branch(element, attribute, repaired, Variant::AsWritten);
     if (written.empty()) return "";
     ++drawn_;
     bytes_ += 5 * written.size();
-    auto draw = [&](Variant v) { return drawn(branch(element, attribute, repaired, v, added)); };
+    auto draw = [&](Variant v) { return drawn(branch(element, attribute, repaired, v, added, more)); };
     const std::vector<std::string> asWritten = drawn(written);
     const std::vector<std::string> withoutElement = draw(Variant::WithoutElement);
     const std::vector<std::string> childrenInPlace = draw(Variant::ChildrenInItsPlace);
     const bool hasAttribute =
         !attribute.empty() && xmlHasNsProp(element, reinterpret_cast<const xmlChar*>(attribute.c_str()), nullptr);
     const std::vector<std::string> withoutAttribute = hasAttribute ? draw(Variant::WithoutAttribute) : asWritten;
-    const std::vector<std::string> asMeant = repaired || added ? draw(Variant::Repaired) : asWritten;
+    const std::vector<std::string> asMeant = repaired || added || more ? draw(Variant::Repaired) : asWritten;
     const std::string name = reinterpret_cast<const char*>(element->name);
     const std::string kept = hasAttribute && name == "graphics" ? traitKept(attribute) : "";
     if (!kept.empty() && asWritten == withoutAttribute)
@@ -176,14 +185,22 @@ std::string Consequences::of(const xmlNode* element, const std::string& attribut
         if (asMeant == asWritten && childrenInPlace == asWritten) return "";
         // The largest part it takes with it, below the graphics that hold it
         // (a polyline left with one vertex draws nothing).
-        std::string lost;
+        // Each is drawn with its own surroundings, with and without it.
+        const xmlNode* lost = nullptr;
         for (const xmlNode* up = element->parent; up && up->parent && up->parent->type == XML_ELEMENT_NODE;
              up = up->parent) {
-            const std::string upName = reinterpret_cast<const char*>(up->name);
-            if (upName == "graphics") break;
-            if (asWritten == drawn(branch(up, "", nullptr, Variant::WithoutElement))) lost = upName;
+            if (xmlStrEqual(up->name, reinterpret_cast<const xmlChar*>("graphics"))) break;
+            if (drawn(branch(up, "", nullptr, Variant::AsWritten)) == drawn(branch(up, "", nullptr, Variant::WithoutElement)))
+                lost = up;
         }
-        if (!lost.empty()) return "draws nothing of the '" + lost + "' it belongs to";
+        // A transform takes the graphics it holds with it.
+        bool holdsGraphics = false;
+        for (const xmlNode* c = lost ? lost->children : nullptr; c; c = c->next)
+            holdsGraphics = holdsGraphics || (c->type == XML_ELEMENT_NODE &&
+                                              xmlStrEqual(c->name, reinterpret_cast<const xmlChar*>("graphics")));
+        if (lost != nullptr)
+            return "draws nothing of the '" + std::string(reinterpret_cast<const char*>(lost->name)) + "' it belongs to" +
+                   (holdsGraphics ? ", or of the graphics inside it" : "");
         if (holdsElements(element)) return "draws nothing of '" + name + "' or of anything inside it";
         if (drawsGeometry(name)) return "draws nothing of '" + name + "'";
         return "leaves '" + name + "' out, as if it were not written";

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zodraw {
 namespace check {
@@ -30,6 +32,14 @@ struct Child {
     int count = 1;
 };
 
+// Other faults of the same element mended along with the one asked about,
+// when only all of them together cost the drawing (an image without uDir
+// and vDir draws with either of them back, but with both back it does).
+struct Mending {
+    std::vector<std::pair<std::string, std::string>> attributes;  // name, a value the schema takes
+    std::vector<Child> children;                                   // missing children
+};
+
 class Consequences {
 public:
     // What the library then draws, as a phrase to follow "the library"
@@ -39,8 +49,9 @@ public:
     // value the schema takes for the attribute (for the text, with no
     // attribute), to see whether the element would draw written right.
     // added, when given, is a missing child.
+    // more, when given, is mended too in that repaired copy.
     std::string of(const xmlNode* element, const std::string& attribute, const std::string* repaired = nullptr,
-                   const Child* added = nullptr);
+                   const Child* added = nullptr, const Mending* more = nullptr);
     void newFile() { drawn_ = 0, bytes_ = 0; }
 
 private:

@@ -286,7 +286,9 @@ private:
             return node != root_;
         }
         bool changed = false;
-        if (kind == Kind::Namespace) changed = fixNamespace(node);
+        // A child in a namespace can be rejected as out of place too: the
+        // namespace is what is wrong with it.
+        if (kind == Kind::Namespace || (node != root_ && node->ns != nullptr)) changed = fixNamespace(node);
         else if (node != root_) changed = kind == Kind::Misplaced && misplaced(originalOf(node), node);
         // The validator's account of the element itself is too vague to go
         // by ("failed to validate attributes" for a bad content): each kind of
@@ -338,6 +340,7 @@ private:
         const xmlNode* element = about && about->type == XML_ELEMENT_NODE ? about : original_;
         const int slot = about == original_ || about == nullptr ? -1 : slotOf(about);
         p.line = line > 0 ? line : placeOf(element).line;
+        if (line <= 0) p.column = placeOf(element).column;  // where the element's start tag begins
         // A problem in an attribute of the element itself is told where the attribute is.
         if (line <= 0 && element == original_ && !p.attribute.empty())
             if (const xmlAttr* attr = xmlHasNsProp(original_, xml(p.attribute.c_str()), nullptr)) {
@@ -403,7 +406,8 @@ private:
         const int cleared = clearNamespace(originalOf(copy), href);
         report(copy, "element '" + nameOf(copy) + "' is in the namespace '" + href + "'" +
                          (cleared > 1 ? " (and " + std::to_string(cleared - 1) + " more inside it)" : "") +
-                         "; the language's elements have none");
+                         "; the language's elements have none" +
+                         consequence(cleared > 1 ? "the library draws them all the same" : "the library draws it all the same"));
         return true;
     }
 
@@ -443,24 +447,66 @@ private:
     // "; the library reads it as X" for a value the schema rejects.
     // What the library then draws, from its own dispatch: ", so it ..." or
     // " and ...", or nothing.
+    // A value written right, to see whether the element would then draw; null when none is known.
+    static const std::string* repairFor(const ValuePattern* pattern) {
+        static const std::string kSomePoint = "1,1,0", kSomeNumber = "1";
+        if (pattern && pattern->haveExample) return &pattern->example;
+        if (pattern && (pattern->kind == "point" || pattern->kind == "pointText")) return &kSomePoint;
+        if (pattern && pattern->kind == "number") return &kSomeNumber;
+        return nullptr;
+    }
+
+    // What the library then draws, from its own dispatch, after joiner; or nothing.
+    // The element's other faults (mending_) are mended along with this one.
     std::string drawnClause(const std::string& attribute, const char* joiner, const ValuePattern* pattern = nullptr,
                             const Child* added = nullptr) const {
         if (!language_.library || language_.consequences == nullptr) return "";
-        // A value written right, to see whether the element would then draw.
-        static const std::string kSomePoint = "1,1,0", kSomeNumber = "1";
-        const std::string* repaired = nullptr;
-        if (pattern && pattern->haveExample) repaired = &pattern->example;
-        else if (pattern && (pattern->kind == "point" || pattern->kind == "pointText")) repaired = &kSomePoint;
-        else if (pattern && pattern->kind == "number") repaired = &kSomeNumber;
-        const std::string drawn = language_.consequences->of(original_, attribute, repaired, added);
+        const std::string drawn = language_.consequences->of(original_, attribute, repairFor(pattern), added, &mending());
         return drawn.empty() ? "" : joiner + drawn;
+    }
+
+    // Every attribute of the element the schema rejects or misses, each
+    // with a value it takes, and every missing child, so that a consequence
+    // is told when only mending them all would make the element draw.
+    // Gathered when a consequence is first asked for: a clean element costs
+    // nothing more.
+    const Mending& mending() const {
+        if (mendingGathered_) return mending_;
+        mendingGathered_ = true;
+        const ElementRule* rule = model_.rule(nameOf(original_));
+        if (rule == nullptr) return mending_;
+        for (const AttributeRule& a : rule->attributes) {
+            const std::string* value = repairFor(&a.value);
+            if (value == nullptr) continue;
+            const xmlAttr* attr = xmlHasNsProp(original_, xml(a.name.c_str()), nullptr);
+            if (attr == nullptr ? a.required
+                                : !language_.probe.accepts(a.value, true, contentOf(reinterpret_cast<const xmlNode*>(attr))))
+                mending_.attributes.emplace_back(a.name, *value);
+        }
+        for (const auto& [child, least] : rule->requiredChildren) {
+            int present = 0;
+            for (xmlNode* c = xmlFirstElementChild(original_); c; c = xmlNextElementSibling(c))
+                if (nameOf(c) == child) ++present;
+            if (present < least) mending_.children.push_back(missingChild(child, least - present));
+        }
+        return mending_;
+    }
+
+    // A missing child written right: its text a value the schema takes.
+    Child missingChild(const std::string& child, int count) const {
+        Child missing{child, "", count};
+        if (const ElementRule* childRule = model_.rule(child))
+            if (childRule->hasText)
+                missing.text = childRule->textValue.haveExample ? childRule->textValue.example : "1,1,0";
+        return missing;
     }
 
     std::string readsClause(const ValuePattern& pattern, const std::string& value, Problem& p,
                             const std::string& attribute = "") const {
         if (!language_.library) return "";
         const LibraryValue r = libraryReads(pattern.kind, value, pattern.keywords);
-        if (!r.known) return "";
+        // A keyword the library does not take: what that costs, from its dispatch.
+        if (!r.known) return drawnClause(attribute, "; the library ", &pattern);
         if (!r.read) {
             const std::string drawn = drawnClause(attribute, "", &pattern);
             if (drawn.rfind("draws '", 0) == 0) return "; the library cannot read it and " + drawn;
@@ -490,7 +536,11 @@ private:
                 const std::string shown = attr->ns && attr->ns->prefix ? text(attr->ns->prefix) + ":" + name : name;
                 const std::string takes =
                     known.empty() ? " ('" + nameOf(root_) + "' takes none)" : " ('" + nameOf(root_) + "' takes " + joined(known) + ")";
-                const std::string hint = suggestion(name, known);
+                std::string hint = suggestion(name, known);
+                // A child element written as an attribute.
+                if (attr->ns == nullptr && hasName(rule->allowedChildren, name))
+                    hint = " ('" + nameOf(root_) + "' takes it as a child element: <" + name + ">" +
+                           contentOf(reinterpret_cast<xmlNode*>(attr)) + "</" + name + ">)";
                 p.message = element + "unknown attribute '" + shown + "'" + (hint.empty() ? takes : hint) +
                             consequence("the library ignores it");
                 badAttributes_.insert(name);
@@ -600,11 +650,7 @@ private:
                 if (nameOf(c) == child) ++present;
             if (present >= least) continue;
             if (!cutShort) {
-                // The child written right: its text a value the schema takes.
-                Child missing{child, "", least - present};
-                if (const ElementRule* childRule = model_.rule(child))
-                    if (childRule->hasText)
-                        missing.text = childRule->textValue.haveExample ? childRule->textValue.example : "1,1,0";
+                const Child missing = missingChild(child, least - present);
                 std::string unused = drawnClause("", least > 1 ? "; without them the library "
                                                                           : "; without it the library ",
                                                  nullptr, &missing);
@@ -671,6 +717,7 @@ private:
                 reportAt(original_, 0, std::move(p));
             }
         }
+        if (nameOf(original_) == "polyline" && !badAttributes_.count("isClosed")) closedWithTwoVertices();
         if (nameOf(original_) == "image" && !imageReported_ && !badAttributes_.count("srcWidth") &&
             !badAttributes_.count("srcHeight")) {
             bool isPng = false;
@@ -683,6 +730,27 @@ private:
                 reportAt(original_, 0, std::move(p));
             }
         }
+    }
+
+    // A closed polyline needs three vertices to enclose anything: with two,
+    // the library draws the open segment between them.
+    void closedWithTwoVertices() {
+        const xmlAttr* closed = xmlHasNsProp(original_, xml("isClosed"), nullptr);
+        if (closed == nullptr || libraryReads("boolean", contentOf(reinterpret_cast<const xmlNode*>(closed))).shown != "true")
+            return;
+        int vertices = 0;
+        for (xmlNode* list = xmlFirstElementChild(original_); list; list = xmlNextElementSibling(list))
+            if (nameOf(list) == "vertices")
+                for (xmlNode* v = xmlFirstElementChild(list); v; v = xmlNextElementSibling(v))
+                    if (nameOf(v) == "vertex") ++vertices;
+        if (vertices != 2) return;
+        Problem p;
+        p.attribute = "isClosed";
+        p.value = contentOf(reinterpret_cast<const xmlNode*>(closed));
+        p.warning = true;
+        p.message = "element 'polyline': attribute 'isClosed' is true, but the polyline has 2 vertices; a closed "
+                    "shape needs 3, and the library draws the open segment between the two";
+        reportAt(original_, 0, std::move(p));
     }
 
     const Language& language_;
@@ -699,6 +767,8 @@ private:
     std::set<std::string> badAttributes_;
     std::vector<xmlNode*> removed_;
     std::map<const xmlNode*, int> repairs_;
+    mutable Mending mending_;
+    mutable bool mendingGathered_ = false;
     bool badText_ = false;
     bool imageReported_ = false;
     bool givenUp_ = false;
@@ -710,12 +780,15 @@ public:
         : language_(language), reading_(reading), sink_(sink) {}
 
     bool run() {
+        // The declaration comes before everything in it.
+        if (language_.library && reading_.misdeclared && !sink_.found(reading_.encoding)) return false;
         xmlNode* root = reading_.doc ? xmlDocGetRootElement(reading_.doc.get()) : nullptr;
         if (root != nullptr) {
             const std::vector<std::string> starts = language_.model.startElements();
             if (!starts.empty() && !hasName(starts, text(root->name))) {
                 Problem p;
                 p.line = placeOf(root).line;
+                p.column = placeOf(root).column;
                 p.path = pathOf(root);
                 p.element = text(root->name);
                 p.message = "the document element is '" + p.element + "', not " +
@@ -759,7 +832,7 @@ private:
         const AttributePlace place = placeOf(attr);
         Problem p;
         p.line = place.line > 0 ? place.line : placeOf(element).line;
-        p.column = place.column;
+        p.column = place.line > 0 ? place.column : placeOf(element).column;
         p.path = pathOf(element);
         p.id = id;
         p.element = "graphics";

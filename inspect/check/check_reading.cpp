@@ -47,27 +47,58 @@ struct Builder {
     std::string openElement;  // the innermost open element at the error
     std::string tag;          // the name of the tag the error lies in, or empty
     long errorLine = 0;
+    long errorColumn = 0;  // where the parser stood, as libxml2 counts it; 0 when not told
     std::string errorText;
-    // Where attribute values lie: the parser hands them over in document
-    // order, so the lines are counted once, from where the last one was.
-    const xmlChar* scanAt = nullptr;
-    const xmlChar* lineStart = nullptr;
+    // Where attribute values lie. The parser hands them over in document
+    // order, so lines are counted once, from where the last one was, in the
+    // text as given: the parser's own buffer drops what it has read and so
+    // moves, and is the text converted to UTF-8 for a file in another
+    // encoding.
+    const std::string* text = nullptr;
+    std::size_t scanAt = 0;
+    std::size_t lineStart = 0;
     long scanLine = 1;
 };
 
-// The line and column of a position in the parser's input, or 0, 0 when it
-// lies outside (a value the parser rewrote) or before the last one asked for.
-AttributePlace positionOf(Builder& b, const xmlChar* at) {
+// The line and column of the value that starts at `at`, `length` bytes
+// long, in the parser's input; 0, 0 when it lies outside (a value the parser
+// rewrote).
+AttributePlace positionOf(Builder& b, const xmlChar* at, std::size_t length) {
     const xmlParserCtxtPtr context = b.parser ? b.parser->context() : nullptr;
     if (context == nullptr || context->input == nullptr || context->input->base == nullptr) return {0, 0};
-    const xmlChar* base = context->input->base;
-    const xmlChar* end = context->input->end;
-    if (at < base || at >= end) return {0, 0};
-    if (b.scanAt == nullptr || b.scanAt < base || b.scanAt >= end) b.scanAt = b.lineStart = base, b.scanLine = 1;
-    if (at < b.scanAt) return {0, 0};
-    for (; b.scanAt < at; ++b.scanAt)
-        if (*b.scanAt == '\n') ++b.scanLine, b.lineStart = b.scanAt + 1;
-    return {b.scanLine, static_cast<long>(at - b.lineStart) + 1};
+    const xmlParserInputPtr input = context->input;
+    if (at < input->base || at + length > input->end) return {0, 0};
+    // Where the value lies in the text as given: what the parser has dropped
+    // of its buffer before base, and the distance from base.
+    const std::size_t offset = static_cast<std::size_t>(input->consumed) + static_cast<std::size_t>(at - input->base);
+    const std::string& text = *b.text;
+    if (offset >= b.scanAt && offset + length <= text.size() &&
+        text.compare(offset, length, reinterpret_cast<const char*>(at), length) == 0) {
+        for (; b.scanAt < offset; ++b.scanAt)
+            if (text[b.scanAt] == '\n') ++b.scanLine, b.lineStart = b.scanAt + 1;
+        return {b.scanLine, static_cast<long>(offset - b.lineStart) + 1};
+    }
+    // A text the parser converted: counted back from where the parser
+    // stands, whose line it keeps itself. The column counts characters,
+    // which are the file's bytes in the one-byte encodings a file declares.
+    const xmlChar* cur = input->cur != nullptr && input->cur >= at ? input->cur : at;
+    const long line = static_cast<long>(input->line) - static_cast<long>(std::count(at, cur, '\n'));
+    const xmlChar* start = at;
+    while (start > input->base && start[-1] != '\n') --start;
+    if (line <= 0) return {0, 0};
+    const long characters = static_cast<long>(std::count_if(start, at, [](xmlChar c) { return (c & 0xC0) != 0x80; }));
+    return {line, characters + 1};
+}
+
+// Where the start tag just read begins: its '<', found back from where the
+// parser stands (no attribute value holds a '<'); 0, 0 when not found.
+AttributePlace tagStart(Builder& b) {
+    const xmlParserCtxtPtr context = b.parser ? b.parser->context() : nullptr;
+    if (context == nullptr || context->input == nullptr || context->input->base == nullptr) return {0, 0};
+    const xmlChar* at = context->input->cur;
+    if (at == nullptr || at < context->input->base || at >= context->input->end) return {0, 0};
+    while (at > context->input->base && *at != '<') --at;
+    return *at == '<' ? positionOf(b, at, 1) : AttributePlace{0, 0};
 }
 
 long parserLine(const Builder& b) {
@@ -94,6 +125,7 @@ void onStart(void* data, const xmlChar* localName, const xmlChar* prefix, const 
     }
     xmlNode* node = xmlNewDocNode(b.doc, nullptr, localName, nullptr);
     if (node == nullptr) return;
+    const AttributePlace start = tagStart(b);  // before the values, which come after it
     if (uri != nullptr) xmlSetNs(node, namespaceOn(node, uri, prefix));
     for (int i = 0; i < attributeCount; ++i) {
         const xmlChar** a = attributes + 5 * i;
@@ -101,14 +133,14 @@ void onStart(void* data, const xmlChar* localName, const xmlChar* prefix, const 
         xmlAttr* made = xmlNewNsProp(node, a[2] ? namespaceOn(node, a[2], a[1]) : nullptr, a[0], value);
         xmlFree(value);
         if (made != nullptr) {
-            const AttributePlace place = positionOf(b, a[3]);
+            const AttributePlace place = positionOf(b, a[3], static_cast<std::size_t>(a[4] - a[3]));
             setPlace(made, place.line, place.column);
         }
     }
     std::vector<std::pair<const xmlChar*, std::uint32_t>>& names = b.seen.back();
     auto entry = std::find_if(names.begin(), names.end(), [localName](const auto& e) { return e.first == localName; });
     if (entry == names.end()) entry = names.insert(names.end(), {localName, 0});
-    setPlace(node, parserLine(b), ++entry->second);
+    setPlace(node, start.line > 0 ? start.line : parserLine(b), ++entry->second, start.column);
     if (b.current == nullptr) xmlDocSetRootElement(b.doc, node);
     else xmlAddChild(b.current, node);
     b.current = node;
@@ -180,6 +212,7 @@ void onError(void* data, XmlErrorArgument error) {
     b.tag = tagAtError(b);
     b.errorCode = error->code;
     b.errorLine = error->line > 0 ? error->line : parserLine(b);
+    b.errorColumn = error->line > 0 && error->int2 > 0 ? error->int2 : 0;
     b.errorText = trimmed(error->message ? error->message : "");
 }
 
@@ -269,6 +302,7 @@ std::string malformation(const Builder& b) {
 Problem stopProblem(const Builder& b) {
     Problem p;
     p.line = b.errorLine;
+    p.column = b.errorColumn;
     const std::string& text = b.errorText;
     if (b.errorCode == XML_ERR_UNDECLARED_ENTITY || b.errorCode == XML_WAR_UNDECLARED_ENTITY) {
         // "Entity 'red' not defined"
@@ -305,19 +339,98 @@ std::string wideEncoding(const std::string& bytes) {
     return "";
 }
 
+// The encoding an XML declaration at the very start names, and the column
+// of its value; empty when there is none.
+std::string declaredEncoding(const std::string& bytes, long& column) {
+    if (bytes.compare(0, 5, "<?xml") != 0) return "";
+    const std::size_t end = bytes.find("?>");
+    const std::size_t name = bytes.find("encoding", 5);
+    if (end == std::string::npos || name == std::string::npos || name > end) return "";
+    std::size_t at = bytes.find_first_not_of(" \t\r\n", name + 8);
+    if (at == std::string::npos || bytes[at] != '=') return "";
+    at = bytes.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string::npos || (bytes[at] != '"' && bytes[at] != '\'')) return "";
+    const std::size_t close = bytes.find(bytes[at], at + 1);
+    if (close == std::string::npos || close > end) return "";
+    // The value's first byte, as attribute problems are told.
+    column = static_cast<long>(at + 1 - (bytes.rfind('\n', at) == std::string::npos ? 0 : bytes.rfind('\n', at) + 1)) + 1;
+    return bytes.substr(at + 1, close - at - 1);
+}
+
+// An encoding of one byte a character, the kind a UTF-8 file is mistaken for.
+bool oneByteEncoding(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    for (const char* family : {"ISO-8859-", "ISO8859", "ISO_8859", "LATIN", "L1", "WINDOWS-125", "CP125"})
+        if (name.rfind(family, 0) == 0) return true;
+    return false;
+}
+
+// The length of the UTF-8 sequence of more than one byte at `at`, or 0.
+std::size_t utf8SequenceAt(const std::string& bytes, std::size_t at) {
+    const unsigned char lead = static_cast<unsigned char>(bytes[at]);
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || at + length > bytes.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(bytes[at + i]) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+// A file declared in a one-byte encoding whose bytes above 127 all make
+// UTF-8 characters was saved as UTF-8: the parser turns each of those
+// characters into two or more.
+bool misdeclared(const std::string& bytes, Problem& problem) {
+    long column = 0;
+    const std::string declared = declaredEncoding(bytes, column);
+    if (declared.empty() || !oneByteEncoding(declared)) return false;
+    std::size_t first = std::string::npos, firstLength = 0;
+    for (std::size_t i = bytes.find("?>"); i < bytes.size(); ++i) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) continue;
+        const std::size_t length = utf8SequenceAt(bytes, i);
+        if (length == 0) return false;  // not UTF-8 after all
+        if (first == std::string::npos) first = i, firstLength = length;
+        i += length - 1;
+    }
+    if (first == std::string::npos) return false;
+    const std::string character = bytes.substr(first, firstLength);
+    std::string upper = declared;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    // Each byte read as the ISO-8859-1 character of that number, as UTF-8.
+    std::string readAs;
+    for (const unsigned char c : character) readAs += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    const bool latin1 = upper == "ISO-8859-1" || upper == "LATIN1" || upper == "ISO_8859-1" || upper == "L1";
+    problem.line = 1;
+    problem.column = column;
+    problem.attribute = "encoding";
+    problem.value = declared;
+    problem.warning = true;
+    problem.message = "the XML declaration says encoding '" + declared + "', but the file is saved as UTF-8 ('" +
+                      character + "' on line " +
+                      std::to_string(1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(first), '\n')) +
+                      "); the library reads each such character as " +
+                      (latin1 ? "'" + readAs + "'" : std::string("two or more")) +
+                      ", in ids and text alike; declare encoding='UTF-8', or save the file as " + declared;
+    return true;
+}
+
 }  // namespace
+
+// The widest column an element's extra field holds; a wider one is not told.
+constexpr long kMaxElementColumn = 0xFFFF;
 
 NodePlace placeOf(const xmlNode* node) {
     const auto packed = reinterpret_cast<std::uintptr_t>(node ? node->_private : nullptr);
     if (packed == 0) return {node ? xmlGetLineNo(node) : 0, 1};
     // A line in the upper bits, the sibling index in the lower 24 (wider
     // indexes are kept modulo, as only messages show them).
-    return {static_cast<long>(packed >> 24), static_cast<std::uint32_t>(packed & 0xFFFFFF)};
+    const long column = node->type == XML_ELEMENT_NODE ? static_cast<long>(node->extra) : 0;
+    return {static_cast<long>(packed >> 24), static_cast<std::uint32_t>(packed & 0xFFFFFF), column};
 }
 
-void setPlace(xmlNode* node, long line, std::uint32_t index) {
+void setPlace(xmlNode* node, long line, std::uint32_t index, long column) {
     const std::uintptr_t packed = (static_cast<std::uintptr_t>(line) << 24) | (index & 0xFFFFFF);
     node->_private = reinterpret_cast<void*>(packed);
+    if (node->type == XML_ELEMENT_NODE)
+        node->extra = static_cast<unsigned short>(column > 0 && column <= kMaxElementColumn ? column : 0);
 }
 
 // A line in the upper bits, the column in the lower 24 (a wider column is
@@ -386,10 +499,12 @@ Reading readAsLibrary(const std::string& bytes) {
                                    ": the library reads the text only up to it and draws only what comes before";
     }
     if (length == 0) return reading;  // the library makes no parser callback either
+    reading.misdeclared = misdeclared(bytes.substr(0, length), reading.encoding);
 
     Builder b;
     SaxParser parser;
     b.parser = &parser;
+    b.text = &bytes;
     b.doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     if (b.doc == nullptr) return reading;
     const xmlSAXHandler sax = saxCallbacks(onStart, onEnd, onCharacters);

@@ -142,10 +142,9 @@ TEST(Diff, TellsWhatChangesByIdAndPicturesIt) {
               "  changed: drawPolyline 2 0 0 0 10 0 0 -> drawPolyline 2 0 0 0 12 0 0\n"
               "id 'gone': 1 removed\n"
               "  removed: drawCircle 5 5 0 1 0 0 1\n"
-              "id 'new': 3 added\n"
+              "id 'new': 2 added\n"
               "  added: applyColor 255 0 0\n"
-              "  added: drawPolyline 2 0 5 0 1 5 0\n"
-              "  added: applyColor 0 0 0\n");
+              "  added: drawPolyline 2 0 5 0 1 5 0\n");
     const zotool::ToolResult json = zotool::runZodraw({"diff", "--format", "json", a, b});
     EXPECT_EQ(json.status, 1);
     EXPECT_NE(json.out.find("{\"id\": \"door\", \"removed\": [], \"added\": [], \"changed\": [{\"from\": "

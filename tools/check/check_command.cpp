@@ -24,10 +24,12 @@ const char kCheckUsage[] =
     "will not draw as written: it reads the file as the library does and\n"
     "validates it against the RELAX NG schema of the drawing language. Each\n"
     "problem is printed as soon as it is found, in document order, as\n"
-    "  FILE:LINE: PATH (id 'ID'): message\n"
+    "  FILE:LINE:COLUMN: PATH (id 'ID'): message\n"
     "where PATH locates the element (/drawable/graphics[2]/line[1]) and ID is\n"
-    "the nearest id around it, if any; a problem in an attribute is told at\n"
-    "its own line and the column of its value, as FILE:LINE:COLUMN:.\n"
+    "the nearest id around it, if any. LINE and COLUMN are where the element's\n"
+    "start tag begins; for a problem in an attribute, where its value begins;\n"
+    "where malformed XML stops the parser; the COLUMN is left out where none\n"
+    "is known (FILE:LINE:).\n"
     "\n"
     "  --format json      one JSON object per problem and line instead: file,\n"
     "                     line, column, path, id, element, attribute, value,\n"
@@ -47,6 +49,16 @@ const char kCheckUsage[] =
 constexpr long kMaxProblemsLimit = 1000000000L;
 
 std::string jsonOrNull(const std::string& s) { return s.empty() ? "null" : jsonString(s); }
+
+// FILE:LINE[:COLUMN]: PATH (id 'ID'): [warning: ]message
+std::string problemLine(const std::string& file, const Problem& p) {
+    std::string where = p.path;
+    if (!p.id.empty()) where += (where.empty() ? "" : " ") + std::string("(id '") + p.id + "')";
+    // FILE:LINE:COLUMN: where the column is known.
+    const std::string column = p.column > 0 ? ":" + std::to_string(p.column) : "";
+    return file + ":" + std::to_string(p.line) + column + ": " + (where.empty() ? "" : where + ": ") +
+           (p.severity == zodrawkit::Severity::warning ? "warning: " : "") + p.message;
+}
 
 // Prints each problem at once, and counts them across files.
 class PrintingSink {
@@ -79,12 +91,7 @@ public:
                         jsonOrNull(p.element).c_str(), jsonOrNull(p.attribute).c_str(), jsonOrNull(p.value).c_str(),
                         jsonOrNull(p.reads).c_str(), warning ? "warning" : "error", jsonString(p.message).c_str());
         } else {
-            std::string where = p.path;
-            if (!p.id.empty()) where += (where.empty() ? "" : " ") + std::string("(id '") + p.id + "')";
-            // FILE:LINE:COLUMN: where the column is known (an attribute's value).
-            const std::string column = p.column > 0 ? ":" + std::to_string(p.column) : "";
-            std::printf("%s:%ld%s: %s%s%s\n", file_.c_str(), p.line, column.c_str(), where.empty() ? "" : (where + ": ").c_str(),
-                        warning ? "warning: " : "", p.message.c_str());
+            std::printf("%s\n", problemLine(file_, p).c_str());
         }
         // Whoever reads the output (a pipe, a CI log) sees each one as it comes.
         std::fflush(stdout);
@@ -121,6 +128,19 @@ long problemsIn(const std::string& document) {
     } catch (const zodrawkit::Error&) {
         return 0;
     }
+}
+
+std::vector<std::string> problemLines(const std::string& file, const std::string& document) {
+    std::vector<std::string> lines;
+    try {
+        zodrawkit::Checker().each(document, [&](const Problem& p) {
+            lines.push_back(problemLine(file, p));
+            return true;
+        });
+    } catch (const zodrawkit::Error& e) {
+        lines.push_back(file + ": check: " + e.what());
+    }
+    return lines;
 }
 
 int runCheck(const std::vector<std::string>& args) {
@@ -161,18 +181,23 @@ int runCheck(const std::vector<std::string>& args) {
     const bool quiet = parsed.has("quiet");
     PrintingSink sink(format == "json", quiet, maxProblems);
     long files = 0;
-    bool unreadable = false;
+    long unreadable = 0;
     for (const std::string& input : inputs) {
         if (sink.full()) break;
         std::string document;
-        if (!readInput(input, document, problem)) {
-            failure(problem);
-            unreadable = true;
-            continue;
+        bool read = readInput(input, document, problem);
+        if (read && document.size() > static_cast<std::size_t>(INT32_MAX)) {
+            problem = quotedInput(input) + " is too large: the library's parser takes at most 2 GiB";
+            read = false;
         }
-        if (document.size() > static_cast<std::size_t>(INT32_MAX)) {
-            failure(quotedInput(input) + " is too large: the library's parser takes at most 2 GiB");
-            unreadable = true;
+        if (!read) {
+            failure(problem);
+            ++unreadable;
+            // A reader of the JSON records sees the file too.
+            if (format == "json" && !quiet)
+                std::printf("{\"file\":%s,\"line\":null,\"column\":null,\"path\":null,\"id\":null,\"element\":null,"
+                            "\"attribute\":null,\"value\":null,\"reads\":null,\"severity\":\"error\",\"message\":%s}\n",
+                            jsonString(inputName(input)).c_str(), jsonString(problem).c_str());
             continue;
         }
         sink.setFile(inputName(input));
@@ -181,13 +206,19 @@ int runCheck(const std::vector<std::string>& args) {
             checker->each(document, [&sink](const Problem& p) { return sink.found(p); });
         } catch (const zodrawkit::Error& e) {
             failure("check: " + quotedInput(input) + ": " + e.what());
-            unreadable = true;
+            ++unreadable;
         }
     }
     if (sink.full() && !quiet)
         std::fprintf(stderr, "zodraw: check: stopped after %ld problems (--max-problems)\n", sink.total());
-    if (!quiet) std::fputs(("zodraw: check: " + summary(files, sink.total(), sink.warnings()) + "\n").c_str(), stderr);
-    if (unreadable) return 2;
+    if (!quiet) {
+        // Files that could not be read are not among those checked.
+        std::string line = files == 0 && unreadable > 0 ? "no file checked"
+                                                         : summary(files, sink.total(), sink.warnings());
+        if (unreadable > 0) line += "; " + counted(unreadable, "file", "files") + " could not be read";
+        std::fputs(("zodraw: check: " + line + "\n").c_str(), stderr);
+    }
+    if (unreadable > 0) return 2;
     return sink.total() > 0 ? 1 : 0;
 }
 
