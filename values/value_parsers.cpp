@@ -19,6 +19,7 @@
 #endif
 
 #include "values/scanf_reading.h"
+#include "vocabulary/ZoDrawVocabulary.h"
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
 #include "platform/compiler.h"
@@ -369,7 +370,7 @@ bool parseInt(std::int32_t& target, const char* text, std::int32_t length) {
 }
 
 bool isTrue(const char* text, std::int32_t length) {
-    return matchesKeyword(text, length, "true");
+    return matchesKeyword(text, length, ZoDrawVocabulary::kTrue);
 }
 
 bool matchesKeyword(const char* text, std::int32_t length, const char* keyword) {
