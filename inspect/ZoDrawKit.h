@@ -41,7 +41,7 @@ enum class Severity { error, warning };
 // One problem check finds; empty texts where nothing is told.
 struct Problem {
     long line = 0;
-    long column = 0;        // of an attribute's value, in bytes from 1; 0 when not told
+    long column = 0;        // in bytes from 1; 0 when not told
     std::string path;       // /drawable/graphics[2]/line[1]
     std::string id;         // the nearest enclosing id
     std::string element;    // the element the problem is about

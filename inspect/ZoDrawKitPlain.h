@@ -45,7 +45,7 @@ enum ZoKitStatus {
 // when not told.
 typedef struct ZoKitProblem {
     int64_t line;
-    int64_t column;         // of an attribute's value, in bytes from 1; 0 when not told
+    int64_t column;         // in bytes from 1; 0 when not told
     int32_t warning;        // 1: the library draws it, perhaps not as meant; 0: an error
     const char* path;       // /drawable/graphics[2]/line[1]
     const char* id;         // the nearest enclosing id

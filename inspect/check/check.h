@@ -20,7 +20,7 @@ namespace check {
 
 struct Problem {
     long line = 0;
-    long column = 0;        // of an attribute's value, in bytes from 1; 0 when not told
+    long column = 0;        // in bytes from 1 (characters in a converted text); 0 when not told
     std::string path;       // /drawable/graphics[2]/line[1]
     std::string id;         // the nearest enclosing id, or empty
     std::string element;    // the element the problem is about, or empty
@@ -45,11 +45,12 @@ using DocPtr = std::unique_ptr<xmlDoc, DocDeleter>;
 
 // What is kept for each node of the tree the reader builds, in the node's
 // _private field: its line and its position among same-named siblings; and,
-// for an element, in its extra field, the column of its start tag's '<'.
+// in its extra field, for an element the column of its start tag's '<', for
+// a text node that of its first word.
 struct NodePlace {
     long line;            // of an element, where its start tag begins
     std::uint32_t index;  // 1 for the first sibling of that name
-    long column = 0;      // of an element's '<', in bytes from 1; 0 when not told
+    long column = 0;      // of an element's '<' or a text's first word, in bytes from 1; 0 when not told
 };
 NodePlace placeOf(const xmlNode* node);
 void setPlace(xmlNode* node, long line, std::uint32_t index, long column = 0);

@@ -597,6 +597,7 @@ private:
                         const auto firstWord = content.begin() + static_cast<std::ptrdiff_t>(content.find_first_not_of(" \t\r\n"));
                         line = placeOf(original).line + std::count(content.begin(), firstWord, '\n');
                         Problem p;
+                        p.column = placeOf(original).column;  // of the first word, as the line is
                         p.value = stray;
                         p.message = "element '" + nameOf(root_) + "': text " + quoted(stray) + " has no place here" +
                                     consequence("the library ignores it");
@@ -866,7 +867,8 @@ private:
         if (reading_.zeroByte && !sink_.found(placed(reading_.zero))) return false;
         if (!reading_.stopped && !reading_.zeroByte && !reading_.doc) {
             Problem p;
-            p.line = 1;
+            p.line = 1;  // the whole file: where it begins
+            p.column = 1;
             p.message = std::string("the document is empty") + (language_.library ? "; the library draws nothing" : "");
             return sink_.found(p);
         }

@@ -58,7 +58,14 @@ struct Builder {
     std::size_t scanAt = 0;
     std::size_t lineStart = 0;
     long scanLine = 1;
+    // The text node whose first word has been placed: its later chunks keep
+    // that word's column.
+    const xmlNode* wordPlaced = nullptr;
 };
+
+// The widest column a node's extra field holds; a wider one is not told.
+constexpr long kMaxNodeColumn = 0xFFFF;
+long columnKept(long column) { return column > 0 && column <= kMaxNodeColumn ? column : 0; }
 
 // The line and column of the value that starts at `at`, `length` bytes
 // long, in the parser's input; 0, 0 when it lies outside (a value the parser
@@ -160,11 +167,23 @@ bool blank(const xmlChar* bytes, int count) {
     return true;
 }
 
+// Keeps on a text node the column of its first word (text with no place is
+// told there), from the chunk that brings it.
+void placeFirstWord(Builder& b, xmlNode* text, const xmlChar* bytes, int count) {
+    if (b.wordPlaced == text) return;
+    int first = 0;
+    while (first < count && blank(bytes + first, 1)) ++first;
+    if (first == count) return;
+    b.wordPlaced = text;
+    text->extra = static_cast<unsigned short>(columnKept(positionOf(b, bytes + first, 1).column));
+}
+
 void onCharacters(void* data, const xmlChar* bytes, int count) {
     Builder& b = *static_cast<Builder*>(data);
     if (b.current == nullptr || count <= 0 || b.fatal) return;
     xmlNode* last = b.current->last;
     if (last != nullptr && last->type == XML_TEXT_NODE) {
+        placeFirstWord(b, last, bytes, count);
         xmlTextConcat(last, bytes, count);
         return;
     }
@@ -181,6 +200,7 @@ void onCharacters(void* data, const xmlChar* bytes, int count) {
     // The parser has read past the chunk when it hands it over.
     const long newlines = static_cast<long>(std::count(bytes, bytes + count, '\n'));
     setPlace(text, std::max(1L, parserLine(b) - newlines), 0);
+    placeFirstWord(b, text, bytes, count);
     xmlAddChild(b.current, text);
 }
 
@@ -414,23 +434,21 @@ bool misdeclared(const std::string& bytes, Problem& problem) {
 
 }  // namespace
 
-// The widest column an element's extra field holds; a wider one is not told.
-constexpr long kMaxElementColumn = 0xFFFF;
-
 NodePlace placeOf(const xmlNode* node) {
     const auto packed = reinterpret_cast<std::uintptr_t>(node ? node->_private : nullptr);
     if (packed == 0) return {node ? xmlGetLineNo(node) : 0, 1};
     // A line in the upper bits, the sibling index in the lower 24 (wider
     // indexes are kept modulo, as only messages show them).
-    const long column = node->type == XML_ELEMENT_NODE ? static_cast<long>(node->extra) : 0;
+    const long column = node->type == XML_ELEMENT_NODE || node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE
+                            ? static_cast<long>(node->extra)
+                            : 0;
     return {static_cast<long>(packed >> 24), static_cast<std::uint32_t>(packed & 0xFFFFFF), column};
 }
 
 void setPlace(xmlNode* node, long line, std::uint32_t index, long column) {
     const std::uintptr_t packed = (static_cast<std::uintptr_t>(line) << 24) | (index & 0xFFFFFF);
     node->_private = reinterpret_cast<void*>(packed);
-    if (node->type == XML_ELEMENT_NODE)
-        node->extra = static_cast<unsigned short>(column > 0 && column <= kMaxElementColumn ? column : 0);
+    if (node->type == XML_ELEMENT_NODE) node->extra = static_cast<unsigned short>(columnKept(column));
 }
 
 // A line in the upper bits, the column in the lower 24 (a wider column is
@@ -488,15 +506,22 @@ Reading readAsLibrary(const std::string& bytes) {
     const std::size_t length = zero == std::string::npos ? bytes.size() : zero;
     if (zero != std::string::npos) {
         reading.zeroByte = true;
-        reading.zero.line = 1 + static_cast<long>(std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(zero), '\n'));
+        const auto zeroAt = bytes.begin() + static_cast<std::ptrdiff_t>(zero);
+        reading.zero.line = 1 + static_cast<long>(std::count(bytes.begin(), zeroAt, '\n'));
+        reading.zero.column = 1 + static_cast<long>(zeroAt - std::find(std::make_reverse_iterator(zeroAt),
+                                                                        bytes.rend(), '\n').base());
         const std::string wide = wideEncoding(bytes);
-        if (!wide.empty())
+        if (!wide.empty()) {
+            // A problem of the whole file, told where the file begins.
+            reading.zero.line = 1;
+            reading.zero.column = 1;
             reading.zero.message = "the file is in " + wide +
                                    "; the library reads the text only up to its first zero byte and draws nothing; "
                                    "save it as UTF-8";
-        else
+        } else {
             reading.zero.message = "a zero byte at offset " + std::to_string(zero) +
                                    ": the library reads the text only up to it and draws only what comes before";
+        }
     }
     if (length == 0) return reading;  // the library makes no parser callback either
     reading.misdeclared = misdeclared(bytes.substr(0, length), reading.encoding);
@@ -529,7 +554,8 @@ Reading readAsLibrary(const std::string& bytes) {
         reading.stop = stopProblem(b);
         if (reading.doc == nullptr && blank(reinterpret_cast<const xmlChar*>(bytes.data()), static_cast<int>(length))) {
             reading.stop = Problem{};
-            reading.stop.line = 1;
+            reading.stop.line = 1;  // the whole file: where it begins
+            reading.stop.column = 1;
             reading.stop.message = "the document is empty; the library draws nothing";
         }
         reading.stopAt = b.current;

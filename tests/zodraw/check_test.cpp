@@ -365,6 +365,33 @@ TEST(Check, AttributeProblemsSayTheirOwnLineAndColumn) {
               0u);
 }
 
+// The problems that are no element's are told at a column too: stray text at
+// its first word, a zero byte where it stands, and what is wrong with the
+// whole file (an empty document, a file in UTF-16) where the file begins.
+TEST(Check, ProblemsOfNoElementSayAColumn) {
+    struct Case {
+        const char* name;
+        std::string document;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"stray text", "<drawable>\n<graphics>\n  <!-- c --> stray &amp; words<line start='0,0,0' end='1,0,0'/>\n"
+                       "</graphics>\n</drawable>\n",
+         "<stdin>:3:14: "},
+        {"stray text in its second chunk", "<drawable><graphics>\n\n<!-- c --><!-- d -->x</graphics></drawable>", "<stdin>:3:21: "},
+        {"empty", "", "<stdin>:1:1: "},
+        {"only white space", "  \n\n", "<stdin>:1:1: "},
+        {"UTF-16", wide("<drawable/>", 2), "<stdin>:1:1: "},
+        {"stray zero byte", "<drawable>\n<graphics/>" + std::string(1, '\0') + "\n</drawable>\n", "<stdin>:2:12: "},
+    };
+    for (const Case& c : cases) {
+        const zotool::ToolResult result = runZodraw({"check", "-"}, c.document);
+        EXPECT_EQ(result.out.rfind(c.place, 0), 0u) << c.name << ": " << result.out;
+    }
+    const zotool::ToolResult json = runZodraw({"check", "--format", "json", "-"}, "");
+    EXPECT_EQ(json.out.rfind("{\"file\":\"<stdin>\",\"line\":1,\"column\":1,", 0), 0u) << json.out;
+}
+
 TEST(Check, JsonOutput) {
     const std::string document = "<drawable>\n<graphics id='say \"hi\"'>\n<graphics color='#f00'/>\n</graphics>\n</drawable>\n";
     const zotool::ToolResult result = runZodraw({"check", "--format", "json", "-"}, document);
