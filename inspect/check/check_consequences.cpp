@@ -5,11 +5,14 @@
 
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "testkit/recording_host.h"
+#include "vocabulary/ZoDrawVocabulary.h"
 
 namespace zodraw {
 namespace check {
 
 namespace {
+
+namespace words = ZoDrawVocabulary;
 
 enum class Variant { AsWritten, WithoutAttribute, Repaired, WithoutElement, ChildrenInItsPlace };
 
@@ -146,16 +149,16 @@ bool holdsElements(const xmlNode* element) {
 }
 
 bool drawsGeometry(const std::string& name) {
-    return name == "line" || name == "polyline" || name == "polygon" || name == "circle" || name == "image";
+    return name == words::element::line || name == words::element::polyline || name == words::element::circle || name == words::element::image;
 }
 
 // What the library keeps when a trait attribute of graphics is left aside.
 std::string traitKept(const std::string& attribute) {
-    if (attribute == "color") return "the colour in force stays";
-    if (attribute == "linetype") return "the line type in force stays";
-    if (attribute == "lineweight") return "the line weight in force stays";
-    if (attribute == "filled") return "the fill in force stays";
-    if (attribute == "id") return "what it draws is picked as its surroundings are";
+    if (attribute == words::attribute::color) return "the colour in force stays";
+    if (attribute == words::attribute::linetype) return "the line type in force stays";
+    if (attribute == words::attribute::lineweight) return "the line weight in force stays";
+    if (attribute == words::attribute::filled) return "the fill in force stays";
+    if (attribute == words::attribute::id) return "what it draws is picked as its surroundings are";
     return "";
 }
 
@@ -177,7 +180,7 @@ std::string Consequences::of(const xmlNode* element, const std::string& attribut
     const std::vector<std::string> withoutAttribute = hasAttribute ? draw(Variant::WithoutAttribute) : asWritten;
     const std::vector<std::string> asMeant = repaired || added || more ? draw(Variant::Repaired) : asWritten;
     const std::string name = reinterpret_cast<const char*>(element->name);
-    const std::string kept = hasAttribute && name == "graphics" ? traitKept(attribute) : "";
+    const std::string kept = hasAttribute && name == words::element::graphics ? traitKept(attribute) : "";
     if (!kept.empty() && asWritten == withoutAttribute)
         return "draws '" + name + "' as if the attribute were not there: " + kept;
     if (asWritten == withoutElement) {
@@ -189,7 +192,7 @@ std::string Consequences::of(const xmlNode* element, const std::string& attribut
         const xmlNode* lost = nullptr;
         for (const xmlNode* up = element->parent; up && up->parent && up->parent->type == XML_ELEMENT_NODE;
              up = up->parent) {
-            if (xmlStrEqual(up->name, reinterpret_cast<const xmlChar*>("graphics"))) break;
+            if (xmlStrEqual(up->name, reinterpret_cast<const xmlChar*>(words::element::graphics))) break;
             if (drawn(branch(up, "", nullptr, Variant::AsWritten)) == drawn(branch(up, "", nullptr, Variant::WithoutElement)))
                 lost = up;
         }
@@ -197,7 +200,7 @@ std::string Consequences::of(const xmlNode* element, const std::string& attribut
         bool holdsGraphics = false;
         for (const xmlNode* c = lost ? lost->children : nullptr; c; c = c->next)
             holdsGraphics = holdsGraphics || (c->type == XML_ELEMENT_NODE &&
-                                              xmlStrEqual(c->name, reinterpret_cast<const xmlChar*>("graphics")));
+                                              xmlStrEqual(c->name, reinterpret_cast<const xmlChar*>(words::element::graphics)));
         if (lost != nullptr)
             return "draws nothing of the '" + std::string(reinterpret_cast<const char*>(lost->name)) + "' it belongs to" +
                    (holdsGraphics ? ", or of the graphics inside it" : "");

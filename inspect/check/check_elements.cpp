@@ -32,11 +32,14 @@
 #include "image/image_decoder.h"
 #include "image/png_header.h"
 #include "inspect/check/check_values.h"
+#include "vocabulary/ZoDrawVocabulary.h"
 
 namespace zodraw {
 namespace check {
 
 namespace {
+
+namespace words = ZoDrawVocabulary;
 
 // An element's copy mended this often and still rejected is given up on;
 // each mending fixes every problem of one kind, and there are five kinds.
@@ -68,7 +71,7 @@ std::string imageOutcome(const xmlNode* image, bool& isPng) {
     const std::string data = contentOf(image);
     isPng = false;
     std::int32_t width = 0, height = 0;
-    const std::string w = attributeValue(image, "srcWidth"), h = attributeValue(image, "srcHeight");
+    const std::string w = attributeValue(image, words::attribute::srcWidth), h = attributeValue(image, words::attribute::srcHeight);
     const bool haveSize = parseInt(width, w.c_str(), static_cast<std::int32_t>(w.size())) &&
                           parseInt(height, h.c_str(), static_cast<std::int32_t>(h.size()));
     if (trimmed(data).empty()) return "the library draws nothing";
@@ -570,7 +573,7 @@ private:
             Problem p;
             p.attribute = a.name;
             p.message = element + "missing attribute '" + a.name + "'" +
-                        (nameOf(root_) == "image" || a.value.description.empty() ? "" : " (" + a.value.description + ")") +
+                        (nameOf(root_) == words::element::image || a.value.description.empty() ? "" : " (" + a.value.description + ")") +
                         drawnClause(a.name, "; without it the library ", &a.value);
             reportAt(original_, 0, std::move(p));
             if (!a.value.haveExample) {
@@ -621,7 +624,7 @@ private:
             Problem p;
             p.value = trimmed(value);
             p.message = "element '" + nameOf(root_) + "': " + quoted(trimmed(value)) + " is not " + rule->textValue.description;
-            if (nameOf(root_) == "image" && language_.library) {
+            if (nameOf(root_) == words::element::image && language_.library) {
                 bool isPng = false;
                 const std::string outcome = imageOutcome(original_, isPng);
                 if (!outcome.empty()) p.message += "; " + outcome;
@@ -695,11 +698,11 @@ private:
             if (!r.finite) {
                 p.message = element + quoted(value) + " is beyond what a 64-bit number holds; the library reads it as " + r.shown;
                 reportAt(original_, 0, std::move(p));
-            } else if (name == "angle" && match->value.kind == "number" && std::fabs(r.number) > kFullTurn) {
+            } else if (name == words::attribute::angle && match->value.kind == "number" && std::fabs(r.number) > kFullTurn) {
                 p.message = element + quoted(value) + " is more than a full turn; angles are in radians, and the "
                                                        "library turns by " + r.shown + " radians";
                 reportAt(original_, 0, std::move(p));
-            } else if (name == "radius" && match->value.kind == "number" && !(r.number > 0.0)) {
+            } else if (name == words::attribute::radius && match->value.kind == "number" && !(r.number > 0.0)) {
                 p.message = element + quoted(value) + " is not above zero; the library hands the host a circle of "
                                                        "radius " + r.shown + ", and nothing is drawn";
                 reportAt(original_, 0, std::move(p));
@@ -718,16 +721,17 @@ private:
                 reportAt(original_, 0, std::move(p));
             }
         }
-        if (nameOf(original_) == "polyline" && !badAttributes_.count("isClosed")) closedWithTwoVertices();
-        if (nameOf(original_) == "image" && !imageReported_ && !badAttributes_.count("srcWidth") &&
-            !badAttributes_.count("srcHeight")) {
+        if (nameOf(original_) == words::element::polyline && !badAttributes_.count(words::attribute::isClosed)) closedWithTwoVertices();
+        if (nameOf(original_) == words::element::image && !imageReported_ && !badAttributes_.count(words::attribute::srcWidth) &&
+            !badAttributes_.count(words::attribute::srcHeight)) {
             bool isPng = false;
             const std::string outcome = imageOutcome(original_, isPng);
             if (!outcome.empty()) {
                 Problem p;
-                if (trimmed(contentOf(original_)).empty()) p.message = "element 'image' holds no image data; " + outcome;
-                else if (!isPng) p.message = "element 'image': its text is not a PNG file; " + outcome;
-                else p.message = "element 'image': " + outcome;
+                const std::string element = "element '" + std::string(words::element::image) + "'";
+                if (trimmed(contentOf(original_)).empty()) p.message = element + " holds no image data; " + outcome;
+                else if (!isPng) p.message = element + ": its text is not a PNG file; " + outcome;
+                else p.message = element + ": " + outcome;
                 reportAt(original_, 0, std::move(p));
             }
         }
@@ -736,21 +740,22 @@ private:
     // A closed polyline needs three vertices to enclose anything: with two,
     // the library draws the open segment between them.
     void closedWithTwoVertices() {
-        const xmlAttr* closed = xmlHasNsProp(original_, xml("isClosed"), nullptr);
-        if (closed == nullptr || libraryReads("boolean", contentOf(reinterpret_cast<const xmlNode*>(closed))).shown != "true")
+        const xmlAttr* closed = xmlHasNsProp(original_, xml(words::attribute::isClosed), nullptr);
+        if (closed == nullptr || libraryReads("boolean", contentOf(reinterpret_cast<const xmlNode*>(closed))).shown != words::kTrue)
             return;
         int vertices = 0;
         for (xmlNode* list = xmlFirstElementChild(original_); list; list = xmlNextElementSibling(list))
-            if (nameOf(list) == "vertices")
+            if (nameOf(list) == words::element::vertices)
                 for (xmlNode* v = xmlFirstElementChild(list); v; v = xmlNextElementSibling(v))
-                    if (nameOf(v) == "vertex") ++vertices;
+                    if (nameOf(v) == words::element::vertex) ++vertices;
         if (vertices != 2) return;
         Problem p;
-        p.attribute = "isClosed";
+        p.attribute = words::attribute::isClosed;
         p.value = contentOf(reinterpret_cast<const xmlNode*>(closed));
         p.warning = true;
-        p.message = "element 'polyline': attribute 'isClosed' is true, but the polyline has 2 vertices; a closed "
-                    "shape needs 3, and the library draws the open segment between the two";
+        p.message = "element '" + std::string(words::element::polyline) + "': attribute '" + p.attribute + "' is " + words::kTrue +
+                    ", but the polyline has 2 vertices; a closed shape needs 3, and the library draws the open "
+                    "segment between the two";
         reportAt(original_, 0, std::move(p));
     }
 
@@ -826,8 +831,8 @@ private:
 
     // An id that a pick cannot tell from another: empty, or written before.
     bool idWarning(const xmlNode* element) {
-        if (text(element->name) != "graphics") return true;
-        const xmlAttr* attr = xmlHasNsProp(element, xml("id"), nullptr);
+        if (text(element->name) != words::element::graphics) return true;
+        const xmlAttr* attr = xmlHasNsProp(element, xml(words::attribute::id), nullptr);
         if (attr == nullptr || attr->ns != nullptr) return true;
         const std::string id = nearestId(element);  // as the library records it
         const AttributePlace place = placeOf(attr);
@@ -836,16 +841,17 @@ private:
         p.column = place.line > 0 ? place.column : placeOf(element).column;
         p.path = pathOf(element);
         p.id = id;
-        p.element = "graphics";
-        p.attribute = "id";
+        p.element = words::element::graphics;
+        p.attribute = words::attribute::id;
         p.value = id;
         p.warning = true;
         const auto seen = firstIdLine_.emplace(id, p.line);
+        const std::string named = "element '" + p.element + "': attribute '" + p.attribute + "'";
         if (id.empty())
-            p.message = "element 'graphics': attribute 'id' is empty; the library hands out a marker for it, but "
-                        "the id a pick reports tells the caller nothing";
+            p.message = named + " is empty; the library hands out a marker for it, but the id a pick reports tells "
+                        "the caller nothing";
         else if (!seen.second)
-            p.message = "element 'graphics': attribute 'id': '" + id + "' is also the id of an element on line " +
+            p.message = named + ": '" + id + "' is also the id of an element on line " +
                         std::to_string(seen.first->second) + "; a pick cannot tell the two apart";
         else
             return true;

@@ -20,6 +20,7 @@
 #include "values/attribute.h"
 #include "xml/xml_parser.h"
 #include "inspect/check/check.h"
+#include "vocabulary/ZoDrawVocabulary.h"
 
 namespace zodraw {
 namespace check {
@@ -268,7 +269,8 @@ std::string malformation(const Builder& b) {
     case XML_ERR_TAG_NOT_FINISHED:
         return "the document ends before element '" + nameAfter(text, " in tag ") + "' is closed";
     case XML_ERR_DOCUMENT_END:
-        return "there is more after the end of the document element; a document holds one 'drawable' element";
+        return std::string("there is more after the end of the document element; a document holds one '") +
+               ZoDrawVocabulary::element::drawable + "' element";
     case XML_ERR_LT_IN_ATTRIBUTE:
         return "a '<' inside an attribute value" + ofTag + "; write it as '&lt;'";
     case XML_ERR_ATTRIBUTE_NOT_STARTED:
@@ -482,11 +484,11 @@ std::string pathOf(const xmlNode* element) {
 
 std::string nearestId(const xmlNode* element) {
     for (const xmlNode* n = element; n && n->type == XML_ELEMENT_NODE; n = n->parent) {
-        if (xmlAttr* id = xmlHasNsProp(n, reinterpret_cast<const xmlChar*>("id"), nullptr)) {
+        if (xmlAttr* id = xmlHasNsProp(n, reinterpret_cast<const xmlChar*>(ZoDrawVocabulary::attribute::id), nullptr)) {
             xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNode*>(id));
             const char* begin = value ? reinterpret_cast<const char*>(value) : "";
             // The id as the library records it for the host.
-            std::string out = Attribute{"id", begin, begin + std::strlen(begin)}.verbatimText();
+            std::string out = Attribute{ZoDrawVocabulary::attribute::id, begin, begin + std::strlen(begin)}.verbatimText();
             xmlFree(value);
             return out;
         }

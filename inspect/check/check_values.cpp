@@ -9,6 +9,7 @@
 #include "values/value_parsers.h"
 #include "host/zo_cm.h"
 #include "host/zo_ge.h"
+#include "vocabulary/ZoDrawVocabulary.h"
 
 namespace zodraw {
 namespace check {
@@ -81,7 +82,7 @@ LibraryValue libraryReads(const std::string& kind, const std::string& value, con
     } else if (kind == "boolean") {
         out.known = true;
         out.read = true;
-        out.shown = isTrue(text, spanLength(value)) ? "true" : "false";
+        out.shown = isTrue(text, spanLength(value)) ? ZoDrawVocabulary::kTrue : ZoDrawVocabulary::kFalse;
     }
     return out;
 }
