@@ -23,6 +23,8 @@
 namespace {
 
 namespace words = ZoDrawVocabulary;
+namespace E = ZoDrawVocabulary::element;
+namespace A = ZoDrawVocabulary::attribute;
 
 // The refusal of a value or a structure, with its message composed when it
 // is raised (while a value given as an argument is still at hand).
@@ -212,6 +214,9 @@ std::string attributeText(const char* name, const std::string& value) {
     return std::string(" ") + name + "=\"" + value + "\"";
 }
 
+// "</name>" and its line's end.
+std::string endTag(const char* name) { return std::string("</") + name + ">\n"; }
+
 std::string indentation(int level) { return std::string(2 * static_cast<std::size_t>(level - 1), ' '); }
 
 void checkNesting(const char* element, int deepestLevel) {
@@ -336,8 +341,8 @@ public:
 
     void write(Output& out) const override {
         const std::string indent = indentation(level_);
-        std::string start = indent + "<graphics";
-        for (const char* name : {"id", "color", "linetype", "lineweight", "filled"}) {
+        std::string start = indent + "<" + E::graphics;
+        for (const char* name : {A::id, A::color, A::linetype, A::lineweight, A::filled}) {
             const auto found = attributes_.find(name);
             if (found != attributes_.end()) start += attributeText(name, found->second);
         }
@@ -347,7 +352,7 @@ public:
         }
         out.put(start + ">\n");
         writeChildren(children_, out);
-        out.put(indent + "</graphics>\n");
+        out.put(indent + endTag(E::graphics));
     }
 
     void set(const char* name, std::string value) { attributes_.set(name, std::move(value)); }
@@ -410,7 +415,7 @@ public:
     }
 
     GraphicsNode& addGraphics() {
-        checkNesting("graphics", level_ + 1);
+        checkNesting(E::graphics, level_ + 1);
         auto child = std::make_unique<GraphicsNode>(level_ + 1);
         GraphicsNode& graphics = *child;
         graphics_.push_back(std::move(child));
@@ -433,14 +438,14 @@ public:
     Children graphics;
 
     void write(Output& out) const {
-        out.put(hasCursor ? "<drawable" + attributeText("cursor", cursor) : std::string("<drawable"));
+        out.put("<" + std::string(E::drawable) + (hasCursor ? attributeText(A::cursor, cursor) : ""));
         if (graphics.empty()) {
             out.put("/>\n");
             return;
         }
         out.put(">\n");
         writeChildren(graphics, out);
-        out.put("</drawable>\n");
+        out.put(endTag(E::drawable));
     }
 };
 
@@ -463,10 +468,11 @@ std::string polylineText(const char* element, const ZoGePoint3d* points, std::si
     std::string vertices;
     const std::string vertexIndent = indentation(level + 2);
     for (std::size_t i = 0; i < count; ++i)
-        vertices += vertexIndent + "<vertex>" + checkedPoint(element, "", points[i]) + "</vertex>\n";
+        vertices += vertexIndent + "<" + E::vertex + ">" + checkedPoint(element, "", points[i]) + endTag(E::vertex);
     const std::string indent = indentation(level);
-    return std::string("<polyline") + (closed ? " isClosed=\"true\"" : "") + ">\n" + indentation(level + 1) +
-           "<vertices>\n" + vertices + indentation(level + 1) + "</vertices>\n" + indent + "</polyline>\n";
+    return "<" + std::string(E::polyline) + (closed ? attributeText(A::isClosed, words::kTrue) : "") + ">\n" +
+           indentation(level + 1) + "<" + E::vertices + ">\n" + vertices + indentation(level + 1) + endTag(E::vertices) +
+           indent + endTag(E::polyline);
 }
 
 std::string sideReason() { return "is not a side of 1 to " + integerText(kMaxImageSide) + " pixels"; }
@@ -502,36 +508,36 @@ std::string damageReason(const ImageDrawingReport& report) {
 std::string imageText(int level, const unsigned char* png, std::size_t size, const ZoDrawImagePlacement& placement) {
     std::uint32_t width = 0, height = 0;
     if (png == nullptr || !readPngHeader(png, size, width, height))
-        throw Refusal("image", "", integerText(size) + " bytes", "is not a PNG file");
-    if (width == 0 || width > kMaxImageSide) throw Refusal("image", "srcWidth", integerText(width), sideReason());
-    if (height == 0 || height > kMaxImageSide) throw Refusal("image", "srcHeight", integerText(height), sideReason());
+        throw Refusal(E::image, "", integerText(size) + " bytes", "is not a PNG file");
+    if (width == 0 || width > kMaxImageSide) throw Refusal(E::image, A::srcWidth, integerText(width), sideReason());
+    if (height == 0 || height > kMaxImageSide) throw Refusal(E::image, A::srcHeight, integerText(height), sideReason());
     if (std::uint64_t(width) * height >= kMaxImagePixels)
-        throw Refusal("image", "", integerText(width) + " x " + integerText(height),
+        throw Refusal(E::image, "", integerText(width) + " x " + integerText(height),
                       "is too many pixels: an image has fewer than " + integerText(kMaxImagePixels));
     const std::string attributes =
-        attributeText("position", checkedPoint("image", "position", placement.position)) +
-        attributeText("srcWidth", integerText(width)) + attributeText("srcHeight", integerText(height)) +
-        attributeText("uDir", checkedPoint("image", "uDir", placement.uDir)) +
-        attributeText("vDir", checkedPoint("image", "vDir", placement.vDir)) +
-        attributeText("xOffset", checkedNumber("image", "xOffset", placement.xOffset)) +
-        attributeText("yOffset", checkedNumber("image", "yOffset", placement.yOffset));
+        attributeText(A::position, checkedPoint(E::image, A::position, placement.position)) +
+        attributeText(A::srcWidth, integerText(width)) + attributeText(A::srcHeight, integerText(height)) +
+        attributeText(A::uDir, checkedPoint(E::image, A::uDir, placement.uDir)) +
+        attributeText(A::vDir, checkedPoint(E::image, A::vDir, placement.vDir)) +
+        attributeText(A::xOffset, checkedNumber(E::image, A::xOffset, placement.xOffset)) +
+        attributeText(A::yOffset, checkedNumber(E::image, A::yOffset, placement.yOffset));
 
     // The drawing decodes the file with the library's decoder: a file that it
     // does not decode whole would draw in part, or not at all.
     const ImageDrawingReport report = examineImageDrawing(png, size, static_cast<std::int32_t>(width),
                                                           static_cast<std::int32_t>(height));
     if (report.drawing != ImageDrawing::Whole)
-        throw Refusal("image", "", integerText(size) + " bytes", damageReason(report));
+        throw Refusal(E::image, "", integerText(size) + " bytes", damageReason(report));
 
     const std::uint64_t encoded = encodedLength(size);
-    std::string text = "<image" + attributes + ">\n";
+    std::string text = "<" + std::string(E::image) + attributes + ">\n";
     const std::size_t dataStart = text.size();
     text.resize(dataStart + static_cast<std::size_t>(encoded));
     Base64EncodeState state;
     std::size_t written = encodeBlock(png, size, &text[dataStart], state);
     written += encodeEnd(&text[dataStart + written], state);
     text.resize(dataStart + written);
-    return text + indentation(level + 1) + "</image>\n";
+    return text + indentation(level + 1) + endTag(E::image);
 }
 
 TransformNode& addTransform(GraphicsNode& parent, const char* name, std::string attributes, std::string head) {
@@ -549,7 +555,7 @@ char* newText(const Root& root, std::uint64_t& length) {
     const std::size_t commentLength = sizeof kTailComment - 1;
     const std::size_t tail = body > kParserLookupLimit ? kTailComments * commentLength : 0;
     if (body + tail > kMaxDocumentBytes)
-        throw Refusal("drawable", "", integerText(body + tail) + " bytes",
+        throw Refusal(E::drawable, "", integerText(body + tail) + " bytes",
                       "is longer than the " + integerText(kMaxDocumentBytes) + " bytes a drawable holds");
     // For ZoFreeBuffer, which releases the encoding functions' buffers.
     std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(body + tail) + 1]);
@@ -577,7 +583,7 @@ std::int32_t ZoDrawDocumentSetCursor(ZoDrawDocumentTree* document, const char* t
                                      ZoDrawWriteFailure* failure) {
     return guarded(failure, [&] {
         Root& root = rootOf(document);
-        root.cursor = checkedText("drawable", "cursor", text, length);
+        root.cursor = checkedText(E::drawable, A::cursor, text, length);
         root.hasCursor = true;
     });
 }
@@ -600,36 +606,36 @@ std::int32_t ZoDrawDocumentWriteText(const ZoDrawDocumentTree* document, char** 
 
 std::int32_t ZoDrawGraphicsSetId(ZoDrawGraphicsElement* graphics, const char* text, std::size_t length,
                                  ZoDrawWriteFailure* failure) {
-    return guarded(failure, [&] { nodeOf(graphics).set("id", checkedText("graphics", "id", text, length)); });
+    return guarded(failure, [&] { nodeOf(graphics).set(A::id, checkedText(E::graphics, A::id, text, length)); });
 }
 
 std::int32_t ZoDrawGraphicsSetColor(ZoDrawGraphicsElement* graphics, std::uint8_t red, std::uint8_t green,
                                     std::uint8_t blue, ZoDrawWriteFailure* failure) {
-    return guarded(failure, [&] { nodeOf(graphics).set("color", colorText(red, green, blue)); });
+    return guarded(failure, [&] { nodeOf(graphics).set(A::color, colorText(red, green, blue)); });
 }
 
 std::int32_t ZoDrawGraphicsSetLineType(ZoDrawGraphicsElement* graphics, std::int32_t type,
                                        ZoDrawWriteFailure* failure) {
     return guarded(failure, [&] {
-        nodeOf(graphics).set("linetype", checkedKeyword("graphics", "linetype", type, words::kLineTypes));
+        nodeOf(graphics).set(A::linetype, checkedKeyword(E::graphics, A::linetype, type, words::kLineTypes));
     });
 }
 
 std::int32_t ZoDrawGraphicsSetLineWeight(ZoDrawGraphicsElement* graphics, std::int32_t weight,
                                          ZoDrawWriteFailure* failure) {
-    return guarded(failure, [&] { nodeOf(graphics).set("lineweight", integerText(weight)); });
+    return guarded(failure, [&] { nodeOf(graphics).set(A::lineweight, integerText(weight)); });
 }
 
 std::int32_t ZoDrawGraphicsSetFilled(ZoDrawGraphicsElement* graphics, std::int32_t filled,
                                      ZoDrawWriteFailure* failure) {
-    return guarded(failure, [&] { nodeOf(graphics).set("filled", filled != 0 ? "true" : "false"); });
+    return guarded(failure, [&] { nodeOf(graphics).set(A::filled, filled != 0 ? words::kTrue : words::kFalse); });
 }
 
 std::int32_t ZoDrawGraphicsAddGraphics(ZoDrawGraphicsElement* graphics, ZoDrawGraphicsElement** added,
                                        ZoDrawWriteFailure* failure) {
     return guarded(failure, [&] {
         GraphicsNode& self = nodeOf(graphics);
-        checkNesting("graphics", self.level() + 1);
+        checkNesting(E::graphics, self.level() + 1);
         *added = handleOf(self.add(std::make_unique<GraphicsNode>(self.level() + 1)));
     });
 }
@@ -638,9 +644,9 @@ std::int32_t ZoDrawGraphicsAddLine(ZoDrawGraphicsElement* graphics, const ZoGePo
                                    ZoDrawWriteFailure* failure) {
     return guarded(failure, [&] {
         GraphicsNode& self = nodeOf(graphics);
-        checkNesting("line", self.level() + 1);
-        self.addLeaf("<line" + attributeText("start", checkedPoint("line", "start", *start)) +
-                     attributeText("end", checkedPoint("line", "end", *end)) + "/>\n");
+        checkNesting(E::line, self.level() + 1);
+        self.addLeaf("<" + std::string(E::line) + attributeText(A::start, checkedPoint(E::line, A::start, *start)) +
+                     attributeText(A::end, checkedPoint(E::line, A::end, *end)) + "/>\n");
     });
 }
 
@@ -648,14 +654,14 @@ std::int32_t ZoDrawGraphicsAddPolyline(ZoDrawGraphicsElement* graphics, const Zo
                                        std::size_t count, std::int32_t closed, ZoDrawWriteFailure* failure) {
     return guarded(failure, [&] {
         GraphicsNode& self = nodeOf(graphics);
-        checkNesting("polyline", self.level() + 3);
+        checkNesting(E::polyline, self.level() + 3);
         // One point draws nothing; fewer than three closed draw nothing, or
         // an open segment.
         if (closed == 0 && count < 2)
-            throw Refusal("polyline", "", integerText(count) + " points", "is too few: a polyline needs 2");
+            throw Refusal(E::polyline, "", integerText(count) + " points", "is too few: a polyline needs 2");
         if (closed != 0 && count < 3)
-            throw Refusal("polyline", "isClosed", integerText(count) + " points", "is too few: a polygon needs 3");
-        self.addLeaf(polylineText("vertex", points, count, closed != 0, self.level() + 1));
+            throw Refusal(E::polyline, A::isClosed, integerText(count) + " points", "is too few: a polygon needs 3");
+        self.addLeaf(polylineText(E::vertex, points, count, closed != 0, self.level() + 1));
     });
 }
 
@@ -663,10 +669,10 @@ std::int32_t ZoDrawGraphicsAddCircle(ZoDrawGraphicsElement* graphics, const ZoGe
                                      const ZoGeVector3d* normal, ZoDrawWriteFailure* failure) {
     return guarded(failure, [&] {
         GraphicsNode& self = nodeOf(graphics);
-        checkNesting("circle", self.level() + 1);
-        std::string text = "<circle" + attributeText("center", checkedPoint("circle", "center", *center)) +
-                           attributeText("radius", checkedNumber("circle", "radius", radius));
-        text += attributeText("normal", checkedPoint("circle", "normal", *normal));
+        checkNesting(E::circle, self.level() + 1);
+        std::string text = "<" + std::string(E::circle) + attributeText(A::center, checkedPoint(E::circle, A::center, *center)) +
+                           attributeText(A::radius, checkedNumber(E::circle, A::radius, radius));
+        text += attributeText(A::normal, checkedPoint(E::circle, A::normal, *normal));
         self.addLeaf(text + "/>\n");
     });
 }
@@ -675,7 +681,7 @@ std::int32_t ZoDrawGraphicsAddImage(ZoDrawGraphicsElement* graphics, const unsig
                                     const ZoDrawImagePlacement* placement, ZoDrawWriteFailure* failure) {
     return guarded(failure, [&] {
         GraphicsNode& self = nodeOf(graphics);
-        checkNesting("image", self.level() + 1);
+        checkNesting(E::image, self.level() + 1);
         self.addLeaf(imageText(self.level(), png, size, *placement));
     });
 }
@@ -686,19 +692,19 @@ std::int32_t ZoDrawGraphicsAddTransform(ZoDrawGraphicsElement* graphics, const Z
                                         ZoDrawWriteFailure* failure) {
     return guarded(failure, [&] {
         GraphicsNode& self = nodeOf(graphics);
-        checkNesting("transform", self.level() + 3);  // transform, matrix, its components
+        checkNesting(E::transform, self.level() + 3);  // transform, matrix, its components
         const int matrixLevel = self.level() + 2;
         const std::string componentIndent = indentation(matrixLevel + 1);
         const auto component = [&](const char* name, const std::string& point) {
             return componentIndent + "<" + name + ">" + point + "</" + name + ">\n";
         };
-        std::string head = indentation(matrixLevel) + "<matrix>\n" +
-                           component("origin", checkedPoint("origin", "", *origin)) +
-                           component("xAxis", checkedPoint("xAxis", "", *xAxis)) +
-                           component("yAxis", checkedPoint("yAxis", "", *yAxis)) +
-                           component("zAxis", checkedPoint("zAxis", "", *zAxis)) + indentation(matrixLevel) +
-                           "</matrix>\n";
-        *added = handleOf(addTransform(self, "transform", "", std::move(head)));
+        std::string head = indentation(matrixLevel) + "<" + E::matrix + ">\n" +
+                           component(E::origin, checkedPoint(E::origin, "", *origin)) +
+                           component(E::xAxis, checkedPoint(E::xAxis, "", *xAxis)) +
+                           component(E::yAxis, checkedPoint(E::yAxis, "", *yAxis)) +
+                           component(E::zAxis, checkedPoint(E::zAxis, "", *zAxis)) + indentation(matrixLevel) +
+                           endTag(E::matrix);
+        *added = handleOf(addTransform(self, E::transform, "", std::move(head)));
     });
 }
 
@@ -707,11 +713,11 @@ std::int32_t ZoDrawGraphicsAddPositionTransform(ZoDrawGraphicsElement* graphics,
                                                 ZoDrawWriteFailure* failure) {
     return guarded(failure, [&] {
         GraphicsNode& self = nodeOf(graphics);
-        checkNesting("positionTransform", self.level() + 1);
+        checkNesting(E::positionTransform, self.level() + 1);
         std::string attributes =
-            attributeText("type", checkedKeyword("positionTransform", "type", type, words::kPositionTypes)) +
-            attributeText("offset", checkedPoint("positionTransform", "offset", *offset));
-        *added = handleOf(addTransform(self, "positionTransform", std::move(attributes), ""));
+            attributeText(A::type, checkedKeyword(E::positionTransform, A::type, type, words::kPositionTypes)) +
+            attributeText(A::offset, checkedPoint(E::positionTransform, A::offset, *offset));
+        *added = handleOf(addTransform(self, E::positionTransform, std::move(attributes), ""));
     });
 }
 
@@ -720,11 +726,11 @@ std::int32_t ZoDrawGraphicsAddScaleTransform(ZoDrawGraphicsElement* graphics, st
                                              ZoDrawWriteFailure* failure) {
     return guarded(failure, [&] {
         GraphicsNode& self = nodeOf(graphics);
-        checkNesting("scaleTransform", self.level() + 1);
+        checkNesting(E::scaleTransform, self.level() + 1);
         std::string attributes =
-            attributeText("type", checkedKeyword("scaleTransform", "type", type, words::kScaleTypes)) +
-            attributeText("extents", checkedPoint("scaleTransform", "extents", *extents));
-        *added = handleOf(addTransform(self, "scaleTransform", std::move(attributes), ""));
+            attributeText(A::type, checkedKeyword(E::scaleTransform, A::type, type, words::kScaleTypes)) +
+            attributeText(A::extents, checkedPoint(E::scaleTransform, A::extents, *extents));
+        *added = handleOf(addTransform(self, E::scaleTransform, std::move(attributes), ""));
     });
 }
 
@@ -733,12 +739,12 @@ std::int32_t ZoDrawGraphicsAddRotateTransform(ZoDrawGraphicsElement* graphics, s
                                               ZoDrawWriteFailure* failure) {
     return guarded(failure, [&] {
         GraphicsNode& self = nodeOf(graphics);
-        checkNesting("rotateTransform", self.level() + 1);
+        checkNesting(E::rotateTransform, self.level() + 1);
         std::string attributes =
-            attributeText("type", checkedKeyword("rotateTransform", "type", type, words::kOrientationTypes)) +
-            attributeText("zAxis", checkedPoint("rotateTransform", "zAxis", *zAxis)) +
-            attributeText("angle", checkedNumber("rotateTransform", "angle", angle));
-        *added = handleOf(addTransform(self, "rotateTransform", std::move(attributes), ""));
+            attributeText(A::type, checkedKeyword(E::rotateTransform, A::type, type, words::kOrientationTypes)) +
+            attributeText(A::zAxis, checkedPoint(E::rotateTransform, A::zAxis, *zAxis)) +
+            attributeText(A::angle, checkedNumber(E::rotateTransform, A::angle, angle));
+        *added = handleOf(addTransform(self, E::rotateTransform, std::move(attributes), ""));
     });
 }
 
