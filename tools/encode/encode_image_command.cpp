@@ -13,6 +13,7 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/options.h"
 #include "tools/cli/output.h"
+#include "vocabulary/ZoDrawVocabulary.h"
 
 namespace zodraw {
 
@@ -112,13 +113,20 @@ int runEncodeImage(const std::vector<std::string>& args) {
 
     std::unique_ptr<char[]> base64(
         ZoEncodeBinaryToBase64(reinterpret_cast<const unsigned char*>(png.data()), png.size()));
-    const std::string element = "<image position=\"" + position + "\" srcWidth=\"" + std::to_string(width) +
-                                "\" srcHeight=\"" + std::to_string(height) +
-                                "\" uDir=\"1,0,0\" vDir=\"0,1,0\">\n" + base64.get() + "</image>\n";
+    namespace element = ZoDrawVocabulary::element;
+    namespace attribute = ZoDrawVocabulary::attribute;
+    auto attributeText = [](const char* name, const std::string& value) { return std::string(" ") + name + "=\"" + value + "\""; };
+    const std::string image = std::string("<") + element::image + attributeText(attribute::position, position) +
+                              attributeText(attribute::srcWidth, std::to_string(width)) +
+                              attributeText(attribute::srcHeight, std::to_string(height)) +
+                              attributeText(attribute::uDir, "1,0,0") + attributeText(attribute::vDir, "0,1,0") + ">\n" +
+                              base64.get() + "</" + element::image + ">\n";
 
     // Make sure the library itself takes the element: draw it once.
     ZoGiXmlDrawStream drawable;
-    drawable.setXmlString(("<drawable><graphics>" + element + "</graphics></drawable>").c_str());
+    drawable.setXmlString((std::string("<") + element::drawable + "><" + element::graphics + ">" + image + "</" +
+                           element::graphics + "></" + element::drawable + ">")
+                              .c_str());
     zorecord::RecordingHost host;
     host.draw(drawable);
     bool drawn = false;
@@ -130,7 +138,7 @@ int runEncodeImage(const std::vector<std::string>& args) {
     Output out;
     std::string error;
     if (!out.open("-", error)) return failure(error);
-    out.write(element);
+    out.write(image);
     if (!out.commit(error)) return failure(error);
     return kExitSuccess;
 }
