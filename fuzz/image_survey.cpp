@@ -7,6 +7,7 @@
 #include "values/value_parsers.h"
 #include "xml/xml_parser.h"
 #include "image/image_decoder.h"
+#include "vocabulary/ZoDrawVocabulary.h"
 
 namespace zofuzz {
 
@@ -21,8 +22,8 @@ std::uint64_t allocatedPixels(int attributeCount, const xmlChar** attributes) {
         const char* name = reinterpret_cast<const char*>(attributes[5 * i]);
         const char* value = reinterpret_cast<const char*>(attributes[5 * i + 3]);
         const auto length = static_cast<std::int32_t>(attributes[5 * i + 4] - attributes[5 * i + 3]);
-        if (std::strcmp(name, "srcWidth") == 0) parseInt(width, value, length);
-        if (std::strcmp(name, "srcHeight") == 0) parseInt(height, value, length);
+        if (std::strcmp(name, ZoDrawVocabulary::attribute::srcWidth) == 0) parseInt(width, value, length);
+        if (std::strcmp(name, ZoDrawVocabulary::attribute::srcHeight) == 0) parseInt(height, value, length);
     }
     if (width <= 0 || height <= 0) return 0;
     const auto w = std::uint64_t(width), h = std::uint64_t(height);
@@ -37,7 +38,7 @@ void surveyStart(void* userData, const xmlChar* localName, const xmlChar*, const
     Survey& survey = *static_cast<Survey*>(userData);
     ++survey.depth;
     // Anything inside an image is skipped, images included.
-    if (survey.imageDepth != 0 || std::strcmp(reinterpret_cast<const char*>(localName), "image") != 0) return;
+    if (survey.imageDepth != 0 || std::strcmp(reinterpret_cast<const char*>(localName), ZoDrawVocabulary::element::image) != 0) return;
     survey.imageDepth = survey.depth;
     survey.imagePixels = allocatedPixels(attributeCount, attributes);
 }
