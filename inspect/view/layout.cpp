@@ -2,20 +2,23 @@
 
 namespace zodraw {
 
-std::string layOut(ZoGiXmlDrawStream& drawable, const DrawOptions& options, Layout& layout) {
+std::size_t measure(ZoGiXmlDrawStream& drawable, const DrawOptions& options, MarkerBounds& measured) {
     DidazOD::setIs3DView(options.threeDimensional);
-    const ScreenMap projection = worldProjection(options.threeDimensional);
-
-    // Measure at one pixel per world unit; behaviours that depend on the
-    // image's size see the requested size (or the default width).
+    // At one pixel per world unit; behaviours that depend on the image's
+    // size see the requested size (or the default width).
     View unit;
-    unit.projection = projection;
+    unit.projection = worldProjection(options.threeDimensional);
     unit.width = options.size.width > 0 ? options.size.width : kDefaultWidth;
     unit.height = options.size.height > 0 ? options.size.height : unit.width;
-    MarkerBounds measured;
     ReferenceHost host(unit, measured, options.viewportDraw);
     host.draw(drawable);
-    layout.primitives = host.primitiveCount();
+    return host.primitiveCount();
+}
+
+std::string layOut(ZoGiXmlDrawStream& drawable, const DrawOptions& options, Layout& layout) {
+    MarkerBounds measured;
+    layout.primitives = measure(drawable, options, measured);
+    const ScreenMap projection = worldProjection(options.threeDimensional);
 
     BoundsCanvas shown;
     if (options.haveRegion) {

@@ -31,6 +31,10 @@ struct Layout {
     std::size_t primitives = 0;  // what the document draws; 0 means a blank image
 };
 
+// Draws the document once, as render's fit measures it (at one pixel per
+// world unit, in the options' view), into measured; what it draws is counted.
+std::size_t measure(ZoGiXmlDrawStream& drawable, const DrawOptions& options, MarkerBounds& measured);
+
 // Draws the document once to measure it and fits it (or the part the
 // options ask for) to the requested size. Empty, or why nothing is shown
 // ("--fit-id: ...").

@@ -143,22 +143,14 @@ int openView(const std::string& command, const std::vector<std::string>& args, c
 
 int layOutTogether(const std::string& command, ZoGiXmlDrawStream& first, ZoGiXmlDrawStream& second,
                    const DrawOptions& options, Layout& layout) {
-    DidazOD::setIs3DView(options.threeDimensional);
-    const ScreenMap projection = worldProjection(options.threeDimensional);
-    View unit;
-    unit.projection = projection;
-    unit.width = options.size.width > 0 ? options.size.width : kDefaultWidth;
-    unit.height = options.size.height > 0 ? options.size.height : unit.width;
     BoundsCanvas shown;
     layout.primitives = 0;
     for (ZoGiXmlDrawStream* drawable : {&first, &second}) {
         MarkerBounds measured;
-        ReferenceHost host(unit, measured, options.viewportDraw);
-        host.draw(*drawable);
-        layout.primitives += host.primitiveCount();
+        layout.primitives += measure(*drawable, options, measured);
         shown.merge(measured.all());
     }
-    layout.fit = fitView(shown, projection, options.size);
+    layout.fit = fitView(shown, worldProjection(options.threeDimensional), options.size);
     const std::string tooLarge = sizeProblem(layout.fit);
     if (!tooLarge.empty()) return failure(command + ": " + tooLarge);
     return kCommandGoesOn;
