@@ -3,6 +3,8 @@
 // with the drawable of the shared library.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,31 +32,40 @@ const char kKitchen[] =
     "</drawable>\n";
 
 TEST(KitCheck, ProblemsComeAsValuesInDocumentOrder) {
+    struct Expected {
+        long line, column;
+        const char* path;
+        const char* id;
+        const char* element;
+        const char* attribute;
+        const char* value;
+        zodrawkit::Severity severity;
+        const char* message;  // a part of it
+    };
+    const Expected expected[] = {
+        {7, 48, "/drawable/graphics[2]", "counter", "graphics", "fill", "", zodrawkit::Severity::error,
+         "unknown attribute 'fill'"},
+        {8, 38, "/drawable/graphics[2]/circle[1]", "counter", "circle", "radius", "abc", zodrawkit::Severity::error,
+         "draws nothing of 'circle'"},
+        {10, 17, "/drawable/graphics[3]", "counter", "graphics", "id", "counter", zodrawkit::Severity::warning,
+         "a pick cannot tell the two apart"},
+    };
     const std::vector<zodrawkit::Problem> problems = zodrawkit::check(kKitchen);
-    ASSERT_EQ(problems.size(), 3u);
-
-    const zodrawkit::Problem& unknown = problems[0];
-    EXPECT_EQ(unknown.line, 7);
-    EXPECT_EQ(unknown.column, 48);
-    EXPECT_EQ(unknown.path, "/drawable/graphics[2]");
-    EXPECT_EQ(unknown.id, "counter");
-    EXPECT_EQ(unknown.element, "graphics");
-    EXPECT_EQ(unknown.attribute, "fill");
-    EXPECT_EQ(unknown.severity, zodrawkit::Severity::error);
-    EXPECT_NE(unknown.message.find("unknown attribute 'fill'"), std::string::npos) << unknown.message;
-
-    const zodrawkit::Problem& unreadable = problems[1];
-    EXPECT_EQ(unreadable.line, 8);
-    EXPECT_EQ(unreadable.column, 38);
-    EXPECT_EQ(unreadable.path, "/drawable/graphics[2]/circle[1]");
-    EXPECT_EQ(unreadable.attribute, "radius");
-    EXPECT_EQ(unreadable.value, "abc");
-    EXPECT_NE(unreadable.message.find("draws nothing of 'circle'"), std::string::npos) << unreadable.message;
-
-    const zodrawkit::Problem& duplicate = problems[2];
-    EXPECT_EQ(duplicate.line, 10);
-    EXPECT_EQ(duplicate.path, "/drawable/graphics[3]");
-    EXPECT_EQ(duplicate.severity, zodrawkit::Severity::warning);
+    ASSERT_EQ(problems.size(), std::size(expected));
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        const zodrawkit::Problem& p = problems[i];
+        const Expected& e = expected[i];
+        SCOPED_TRACE(p.message);
+        EXPECT_EQ(p.line, e.line);
+        EXPECT_EQ(p.column, e.column);
+        EXPECT_EQ(p.path, e.path);
+        EXPECT_EQ(p.id, e.id);
+        EXPECT_EQ(p.element, e.element);
+        EXPECT_EQ(p.attribute, e.attribute);
+        EXPECT_EQ(p.value, e.value);
+        EXPECT_EQ(p.severity, e.severity);
+        EXPECT_NE(p.message.find(e.message), std::string::npos);
+    }
 
     EXPECT_TRUE(zodrawkit::check("<drawable><graphics><line start='0,0,0' end='1,0,0'/></graphics></drawable>").empty());
 }
