@@ -308,14 +308,17 @@ private:
     }
     std::string point() { return number() + "," + number() + "," + number(); }
     std::string value(const std::string& name) {
-        if (name == "color") return pick({"#ff0000", "0x00ff00", "12", "red", "#FFFFFFFFFF"});
-        if (name == "linetype") return pick({"Dashed", "Long_Dash_Dot", "nope", ""});
-        if (name == "type") return pick({"World", "Screen", "Viewport", "WorldWithScreenOffset", "x"});
-        if (name == "filled" || name == "isClosed") return pick({"true", "false", "TRUE"});
-        if (name == "id" || name == "cursor")
-            return pick({"a", "", "w&amp;x", "t&#9;n", "\xC3\xA9", "&lt;&gt;&quot;", "sp  ace"});
-        if (name == "lineweight" || name == "srcWidth" || name == "srcHeight") return number();
-        if (name == "radius" || name == "angle") return number();
+        switch (zotest::valueKind(name)) {
+            case zotest::ValueKind::Colour: return pick({"#ff0000", "0x00ff00", "12", "red", "#FFFFFFFFFF"});
+            case zotest::ValueKind::LineType: return pick({"Dashed", "Long_Dash_Dot", "nope", ""});
+            case zotest::ValueKind::TransformType:
+                return pick({"World", "Screen", "Viewport", "WorldWithScreenOffset", "x"});
+            case zotest::ValueKind::Boolean: return pick({"true", "false", "TRUE"});
+            case zotest::ValueKind::Text:
+                return pick({"a", "", "w&amp;x", "t&#9;n", "\xC3\xA9", "&lt;&gt;&quot;", "sp  ace"});
+            case zotest::ValueKind::Number: return number();
+            case zotest::ValueKind::Point: break;
+        }
         return point();
     }
     static std::vector<std::string> attributesOf(const std::string& element) {

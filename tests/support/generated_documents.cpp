@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/robustness_documents.h"
+#include "vocabulary/ZoDrawVocabulary.h"
 
 namespace zotest {
 
@@ -30,6 +31,18 @@ unsigned Choices::below(unsigned n) {
     // distribution's is not.
     if (!fromBytes_) return static_cast<unsigned>(random_() % n);
     return next(n <= 256 ? 1 : 2) % n;
+}
+
+ValueKind valueKind(const std::string& attribute) {
+    namespace a = ZoDrawVocabulary::attribute;
+    if (attribute == a::color) return ValueKind::Colour;
+    if (attribute == a::linetype) return ValueKind::LineType;
+    if (attribute == a::type) return ValueKind::TransformType;
+    if (attribute == a::filled || attribute == a::isClosed) return ValueKind::Boolean;
+    if (attribute == a::id || attribute == a::cursor) return ValueKind::Text;
+    for (const char* number : {a::lineweight, a::radius, a::angle, a::srcWidth, a::srcHeight, a::xOffset, a::yOffset})
+        if (attribute == number) return ValueKind::Number;
+    return ValueKind::Point;
 }
 
 namespace {
@@ -328,16 +341,18 @@ private:
     }
 
     std::string value(const std::string& name) {
-        if (name == "color") return pick({"#ff0000", "0x00ff00", "12", "red"});
-        if (name == "linetype") return pick({"Dashed", "Long_Dash_Dot", "nope"});
-        if (name == "type") return pick({"World", "Screen", "Viewport", "ZAxis", "x"});
-        if (name == "filled" || name == "isClosed") return pick({"true", "false"});
-        if (name == "id" || name == "cursor") {
-            if (c_.chance(20)) return nonAscii();
-            if (c_.chance(10)) return entity();
-            return pick({"a", "", "w&amp;x", "t&#9;n", "&lt;&gt;", "sp  ace", "[^]!|"});
+        switch (valueKind(name)) {
+            case ValueKind::Colour: return pick({"#ff0000", "0x00ff00", "12", "red"});
+            case ValueKind::LineType: return pick({"Dashed", "Long_Dash_Dot", "nope"});
+            case ValueKind::TransformType: return pick({"World", "Screen", "Viewport", "ZAxis", "x"});
+            case ValueKind::Boolean: return pick({"true", "false"});
+            case ValueKind::Text:
+                if (c_.chance(20)) return nonAscii();
+                if (c_.chance(10)) return entity();
+                return pick({"a", "", "w&amp;x", "t&#9;n", "&lt;&gt;", "sp  ace", "[^]!|"});
+            case ValueKind::Number: return number();
+            case ValueKind::Point: break;
         }
-        if (name == "lineweight" || name == "radius" || name == "angle") return number();
         return point();
     }
 

@@ -43,6 +43,11 @@ private:
     std::size_t size_ = 0;
 };
 
+// What an attribute of the language holds, for the generators' random
+// values (a name the language does not have holds a point).
+enum class ValueKind { Colour, LineType, TransformType, Boolean, Text, Number, Point };
+ValueKind valueKind(const std::string& attribute);
+
 // One document, as bytes (zero bytes possible: a drawable would store only
 // what comes before the first).
 std::string generatedDocument(Choices& choices);
