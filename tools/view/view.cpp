@@ -150,11 +150,14 @@ int loadAndLayOut(const std::string& command, const std::string& input, const Dr
     if (!readInput(input, document, problem)) return failure(problem);
     drawable.setXmlString(document.c_str());
     if (documentOut != nullptr) *documentOut = std::move(document);
-    const std::string notShown = layOut(drawable, options, layout);
+    const std::string notShown = layOutLoaded(drawable, options, layout);
     if (!notShown.empty()) return failure(command + ": " + notShown);
-    const std::string tooLarge = sizeProblem(layout.fit);
-    if (!tooLarge.empty()) return failure(command + ": " + tooLarge);
     return kCommandGoesOn;
+}
+
+std::string layOutLoaded(ZoGiXmlDrawStream& drawable, const DrawOptions& options, Layout& layout) {
+    const std::string notShown = layOut(drawable, options, layout);
+    return notShown.empty() ? sizeProblem(layout.fit) : notShown;
 }
 
 int openView(const std::string& command, const std::vector<std::string>& args, const std::vector<OptionDef>& ownDefs,
