@@ -297,7 +297,7 @@ const cases = {
     const page = keep(await openPage(browser, server.url));
     const stateOf = (i) => getJson(server.port, `/api/state?file=${i}`);
     assertEqual((await stateOf(0)).broken, false, 'the good file');
-    const expected = [[2, /not well-formed XML/], [3, /is a directory/], [4, /is 50\.0 MB; view shows files of up to/]];
+    const expected = [[2, /not well-formed XML/], [3, /is a directory/], [4, /is 47\.7 MiB; view shows files of up to 16\.0 MiB/]];
     for (const [i, reason] of expected) {
       const state = await stateOf(i);
       assert(state.broken && reason.test(state.reason), `file ${i}: ${state.reason}`);
@@ -316,7 +316,7 @@ const cases = {
     await page.click('#tabs button.tab:nth-child(4)');
     await waitFor('the directory\'s banner', () => page.$eval('#banner', (b) => !b.hidden && /is a directory/.test(b.textContent)));
     await page.click('#tabs button.tab:nth-child(5)');
-    await waitFor('the large file\'s banner', () => page.$eval('#banner', (b) => !b.hidden && /50\.0 MB/.test(b.textContent)));
+    await waitFor('the large file\'s banner', () => page.$eval('#banner', (b) => !b.hidden && /47\.7 MiB/.test(b.textContent)));
     // And the server still answers.
     assertEqual((await stateOf(0)).drawing.ids[0].id, 'washer', 'the server answers after all that');
     fs.writeFileSync(vanishing, WASHER.replace('washer', 'back'));

@@ -21,9 +21,9 @@ std::string number(double value) {
     return text;
 }
 
-std::string megabytes(std::uintmax_t bytes) {
+std::string mebibytes(std::uintmax_t bytes) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
     return text;
 }
 
@@ -95,15 +95,15 @@ void Documents::reload(File& file, const Stamp& stamp) {
     std::string contents, problem;
     if (stamp.exists && stamp.size > kMaxViewedFileBytes) {
         file.broken = true;
-        file.reason = quotedInput(file.path) + " is " + megabytes(stamp.size) + "; view shows files of up to " +
-                      megabytes(kMaxViewedFileBytes) + " (zodraw render draws larger ones)";
+        file.reason = quotedInput(file.path) + " is " + mebibytes(stamp.size) + "; view shows files of up to " +
+                      mebibytes(kMaxViewedFileBytes) + " (zodraw render draws larger ones)";
     } else if (!readInput(file.path, contents, problem)) {
         file.broken = true;
         file.reason = problem;
     } else if (contents.size() > kMaxViewedFileBytes) {
         file.broken = true;  // it grew between the look and the read
-        file.reason = quotedInput(file.path) + " is " + megabytes(contents.size()) + "; view shows files of up to " +
-                      megabytes(kMaxViewedFileBytes) + " (zodraw render draws larger ones)";
+        file.reason = quotedInput(file.path) + " is " + mebibytes(contents.size()) + "; view shows files of up to " +
+                      mebibytes(kMaxViewedFileBytes) + " (zodraw render draws larger ones)";
     } else {
         file.problems = checkDocument(contents);
         if (file.problems.stopped) {
