@@ -11,6 +11,9 @@ export const SKIP = 77;  // CTest's SKIP_RETURN_CODE for these tests
 
 export const config = {
   zodraw: process.env.ZODRAW,
+  // For zodraw.exe: the script that runs a Windows program under wine, and its prefix.
+  wineRun: process.env.ZODRAW_WINE_RUN,
+  winePrefix: process.env.ZODRAW_WINE_PREFIX,
   modules: process.env.ZODRAW_NODE_MODULES,  // the folder npm installed into
   scratch: process.env.ZODRAW_SCRATCH,       // this test's own folder
   screenshots: process.env.ZODRAW_SCREENSHOTS,
@@ -26,7 +29,7 @@ export function scratchDir(name) {
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Waits until check() returns something truthy; its last failure otherwise.
-export async function waitFor(what, check, ms = 5000) {
+export async function waitFor(what, check, ms = config.wineRun ? 30000 : 5000) {
   const end = Date.now() + ms;
   let last;
   for (;;) {
@@ -41,16 +44,24 @@ export async function waitFor(what, check, ms = 5000) {
   }
 }
 
+// The command that runs zodraw with args: the program itself, or wine with it.
+function command(args) {
+  if (config.wineRun) return [config.wineRun, [config.winePrefix, config.zodraw, ...args]];
+  return [config.zodraw, args];
+}
+
 // Runs zodraw to its end: { status, stdout, stderr }.
 export function runZodraw(args) {
-  const r = spawnSync(config.zodraw, args, { encoding: 'utf8', timeout: 30000 });
+  const [program, all] = command(args);
+  const r = spawnSync(program, all, { encoding: 'utf8', timeout: 60000 });
   return { status: r.status, stdout: r.stdout, stderr: r.stderr };
 }
 
 // Starts `zodraw view ARGS` and waits for the address it prints.
 // cwd, when given, is where it runs (files named relative to it).
 export async function startView(args, cwd) {
-  const child = spawn(config.zodraw, ['view', ...args], { stdio: ['ignore', 'pipe', 'pipe'], cwd });
+  const [program, all] = command(['view', ...args]);
+  const child = spawn(program, all, { stdio: ['ignore', 'pipe', 'pipe'], cwd });
   const server = { child, stdout: '', stderr: '', exited: null };
   child.stdout.on('data', (d) => { server.stdout += d; });
   child.stderr.on('data', (d) => { server.stderr += d; });

@@ -391,6 +391,29 @@ const cases = {
       assert(message.test(r.stderr), `${args.join(' ')}: ${r.stderr}`);
     }
   },
+
+  // zodraw.exe under wine: the page, and a drawing as render.exe draws it.
+  async windowsPage({ dir, keep }) {
+    const file = write(dir, 'plate.xml', PLATE());
+    const server = keep(await startView([file]));
+    const page = await get(server.port, '/');
+    assertEqual(page.status, 200, 'the page');
+    assert(page.body.includes('<script src="/live.js"></script>'), 'the page\'s text');
+    const script = await get(server.port, '/live.js');
+    assert(script.status === 200 && script.body.includes('/api/state'), 'the script');
+    assertEqual((await get(server.port, '/', { Host: 'evil.example' })).status, 403, 'a foreign Host');
+  },
+
+  async windowsDrawing({ dir, keep }) {
+    const file = write(dir, 'plate.xml', PLATE());
+    const server = keep(await startView([file]));
+    const state = await getJson(server.port, '/api/state?file=0');
+    assertEqual(state.drawing.ids.map((e) => e.id), ['plate:7', 'plate:7/hole', 'bolt'], 'the ids');
+    assertEqual(state.drawing.svg, runZodraw(['render', '-f', 'svg', file]).stdout, 'the SVG against render\'s');
+    assertEqual(state.problems.length, 1, 'check\'s problem');
+    const pick = await getJson(server.port, '/api/pick?file=0&x=336&y=157');
+    assertEqual(pick.ids, [runZodraw(['pick', file, '336', '157']).stdout.trim()], 'pick at (336, 157)');
+  },
 };
 
 async function main() {
@@ -400,7 +423,7 @@ async function main() {
     console.error(`no case '${name}'; the cases: ${Object.keys(cases).join(', ')}`);
     process.exit(2);
   }
-  const needsBrowser = run.length > 0 && !['security', 'usage'].includes(name);
+  const needsBrowser = !['security', 'usage', 'windowsPage', 'windowsDrawing'].includes(name);
   const browser = needsBrowser ? await launchBrowser() : null;
   const kept = [];
   const keep = (thing) => { kept.push(thing); return thing; };
