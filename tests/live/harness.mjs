@@ -65,7 +65,8 @@ export async function startView(args, cwd) {
   const server = { child, stdout: '', stderr: '', exited: null };
   child.stdout.on('data', (d) => { server.stdout += d; });
   child.stderr.on('data', (d) => { server.stderr += d; });
-  child.on('exit', (code) => { server.exited = code; });
+  // Killed by a signal (as wine's programs are), the signal's name.
+  child.on('exit', (code, signal) => { server.exited = code !== null ? code : signal; });
   server.url = await waitFor('the address zodraw view prints', () => {
     if (server.exited !== null) throw new Error(`zodraw view exited with ${server.exited}: ${server.stderr}`);
     const m = /zodraw view: (http:\/\/127\.0\.0\.1:(\d+)\/)/.exec(server.stdout);

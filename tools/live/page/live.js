@@ -146,7 +146,7 @@ function showPinned() {
   highlight(page.pinned ? page.pinned.ids : new Set());
   pinnedBox.hidden = !page.pinned;
   pinnedBox.textContent = page.pinned ? page.pinned.label : '';
-  for (const li of el('ids').children) li.classList.toggle('selected', !!page.pinned && page.pinned.ids.has(li.dataset.id) && li.dataset.id === page.pinned.id);
+  for (const li of el('ids').children) li.classList.toggle('selected', !!page.pinned && li.dataset.id === page.pinned.id);
 }
 
 function pin(id, label) {
@@ -324,6 +324,7 @@ function renderTabs() {
     b.addEventListener('click', () => {
       if (i === page.current) return;
       page.current = i;
+      page.pinned = null;
       renderTabs();
       load(true);
     });
