@@ -62,7 +62,7 @@ export function runZodraw(args) {
 export async function startView(args, cwd) {
   const [program, all] = command(['view', ...args]);
   const child = spawn(program, all, { stdio: ['ignore', 'pipe', 'pipe'], cwd });
-  const server = { child, stdout: '', stderr: '', exited: null };
+  const server = { child, stdout: '', stderr: '', exited: null, wine: !!config.wineRun };
   child.stdout.on('data', (d) => { server.stdout += d; });
   child.stderr.on('data', (d) => { server.stderr += d; });
   // Killed by a signal (as wine's programs are), the signal's name.
@@ -74,7 +74,7 @@ export async function startView(args, cwd) {
     return m && m[1];
   });
   server.stop = async () => {
-    if (server.exited !== null) return server.exited;
+    if (server.exited !== null) return { code: server.exited };
     child.kill('SIGTERM');
     return waitFor('zodraw view to end', () => server.exited !== null && { code: server.exited });
   };

@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import net from 'node:net';
 import path from 'node:path';
 import {
-  SKIP, assert, assertEqual, clientPointOf, get, getJson, launchBrowser, openPage, rawStatus, runZodraw, scratchDir,
+  assert, assertEqual, clientPointOf, get, getJson, launchBrowser, openPage, rawStatus, runZodraw, scratchDir,
   screenshot, sleep, startView, waitFor,
 } from './harness.mjs';
 
@@ -83,6 +83,8 @@ const cases = {
     const nested = await page.$eval('#ids li[data-id="plate:7/hole"]', (li) => li.style.paddingLeft);
     const outer = await page.$eval('#ids li[data-id="plate:7"]', (li) => li.style.paddingLeft);
     assert(parseFloat(nested) > parseFloat(outer), `the hole is listed inside the plate (${nested} vs ${outer})`);
+    assertEqual((await getJson(server.port, '/api/state?file=0')).drawing.ids.map((e) => e.parent), [0, 1, 0],
+      'the markers each id is inside');
     const svg = await page.$eval('#canvas svg', (s) => s.outerHTML);
     const rendered = runZodraw(['render', '-f', 'svg', file]);
     assertEqual(rendered.status, 0, 'render exit status');
@@ -99,6 +101,15 @@ const cases = {
     assert(problem.toLowerCase().includes('error'), `the problem's severity: ${problem}`);
     assert((await page.title()).includes('1 problem'), `the title counts the problems: ${await page.title()}`);
     assertEqual(page.scriptErrors, [], 'script errors');
+    // Nesting through a graphics without an id, a sibling after it, and one
+    // that draws nothing.
+    const nest = write(dir, 'nest.xml', '<drawable><graphics id="a"><graphics><graphics id="b">' +
+      '<line start="0,0,0" end="1,1,0"/></graphics></graphics><graphics id="c"/><line start="0,1,0" end="1,0,0"/>' +
+      '</graphics><graphics id="d"><circle center="3,0,0" radius="1"/></graphics></drawable>');
+    const nested2 = keep(await startView([nest]));
+    const nestIds = (await getJson(nested2.port, '/api/state?file=0')).drawing.ids;
+    assertEqual(nestIds.map((e) => [e.id, e.parent]), [['a', 0], ['b', 1], ['c', 1], ['d', 0]], 'nesting');
+    assertEqual(nestIds[2].pixels, null, 'an id that paints nothing has no pixels');
     // Pin the hole for the picture in the manual.
     const at = await clientPointOf(page, 336, 157);
     await page.mouse.move(at.x, at.y);
@@ -444,8 +455,15 @@ async function main() {
     }
     for (const thing of kept) if (thing && thing.stdout !== undefined) console.error(`zodraw view said:\n${thing.stdout}${thing.stderr}`);
   }
-  for (const thing of kept) if (thing && typeof thing.stop === 'function') await thing.stop();
   if (browser) await browser.close();
+  for (const thing of kept) {
+    if (!thing || typeof thing.stop !== 'function') continue;
+    const ended = Date.now();
+    const { code } = await thing.stop();
+    // A polite end: Ctrl-C's exit status, soon (wine's programs die of the signal).
+    if (!failed && !thing.wine && (code !== 0 || Date.now() - ended > 3000))
+      failed = new Error(`zodraw view ended with ${code} after ${Date.now() - ended} ms`);
+  }
   if (failed) {
     console.error(`FAILED: ${name}: ${failed.stack || failed.message}`);
     process.exit(1);
@@ -458,4 +476,3 @@ main().catch((e) => {
   process.exit(1);
 });
 
-export { SKIP };

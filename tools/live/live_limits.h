@@ -23,6 +23,11 @@ constexpr std::size_t kMaxViewedFileBytes = std::size_t(16) << 20;
 // and a file with a million of them would make it slow to build.
 constexpr std::size_t kMaxListedProblems = 1000;
 
+// How long the server keeps an idle connection open for the next request.
+// The page asks four times a second, so a second is enough, and Ctrl-C is
+// answered within it.
+constexpr long kKeepAliveSeconds = 1;
+
 // The port --port takes at most.
 constexpr long kMaxPort = 65535;
 

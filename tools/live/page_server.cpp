@@ -51,6 +51,9 @@ public:
 
 PageServer::PageServer(Documents& documents, Mode startMode) : impl_(std::make_unique<Impl>(documents, startMode)) {
     httplib::Server& server = impl_->server;
+    // Ctrl-C waits for the connections that are kept open between requests;
+    // the page asks several times a second, so a short wait loses nothing.
+    server.set_keep_alive_timeout(kKeepAliveSeconds);
     server.set_default_headers({{"Content-Security-Policy", kContentPolicy},
                                 {"X-Content-Type-Options", "nosniff"},
                                 {"Referrer-Policy", "no-referrer"},
