@@ -339,7 +339,12 @@ const cases = {
   async security({ dir, keep }) {
     const file = write(dir, 'plate.xml', PLATE());
     const secret = write(dir, 'secret.xml', '<drawable><graphics id="secret-id"/></drawable>');
-    const server = keep(await startView([file]));
+    const listing = () => fs.readdirSync(dir).map((name) => {
+      const st = fs.statSync(path.join(dir, name));
+      return `${name} ${st.size} ${st.mtimeMs}`;
+    }).sort();
+    const before = listing();
+    const server = keep(await startView([file], dir));
     const port = server.port;
     assertEqual((await get(port, '/')).status, 200, 'the page');
     for (const asset of ['/live.js', '/live.css']) assertEqual((await get(port, asset)).status, 200, asset);
@@ -369,6 +374,9 @@ const cases = {
     }
     const page = await get(port, '/');
     assert(/default-src 'none'/.test(page.headers['content-security-policy'] || ''), 'the page\'s content policy');
+    await getJson(port, '/api/state?file=0&3d=1&viewport=1');
+    await getJson(port, '/api/pick?file=0&x=336&y=157');
+    assertEqual(listing(), before, 'the files in the folder it runs in, after all that');
     // A busy port is a clear error, with exit status 2.
     const blocker = net.createServer();
     await new Promise((resolve) => blocker.listen(0, '127.0.0.1', resolve));
