@@ -316,6 +316,8 @@ const cases = {
     }
     const svgRoot = await stateOf(5);
     assert(svgRoot.problems.some((p) => /svg/.test(p.message)), `the other root is a problem: ${JSON.stringify(svgRoot.problems)}`);
+    assert(/svg\.xml': 1 problem, at line 1: the document element is 'svg', not 'drawable'/.test(server.stdout),
+      `the terminal tells what the other root is: ${server.stdout}`);
     // The file that vanishes keeps its last drawing, and says it is gone.
     fs.rmSync(vanishing);
     await waitFor('the vanished file', async () => {

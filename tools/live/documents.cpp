@@ -122,9 +122,16 @@ void Documents::reload(File& file, const Stamp& stamp) {
         warning("view: " + file.reason + "; " +
                 (file.haveGood ? "the page keeps its last good drawing" : "the page has nothing to show yet"));
     } else {
+        // The first problem in full: for a file that is no drawing at all,
+        // it is the one that says so.
         const std::size_t n = file.problems.list.size();
-        std::printf("view: %s: %s\n", name.c_str(),
-                    n == 0 ? "no problems" : (counted(n, "problem", "problems") + " (zodraw check tells them)").c_str());
+        std::string told = "no problems";
+        if (n > 0) {
+            const Problem& first = file.problems.list.front();
+            told = counted(n, "problem", "problems") + (n >= kMaxListedProblems ? " or more" : "") +
+                   (n == 1 ? "" : "; the first") + ", at line " + std::to_string(first.line) + ": " + first.message;
+        }
+        std::printf("view: %s: %s\n", name.c_str(), told.c_str());
     }
     std::fflush(stdout);
 }
