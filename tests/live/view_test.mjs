@@ -83,8 +83,13 @@ const cases = {
     const nested = await page.$eval('#ids li[data-id="plate:7/hole"]', (li) => li.style.paddingLeft);
     const outer = await page.$eval('#ids li[data-id="plate:7"]', (li) => li.style.paddingLeft);
     assert(parseFloat(nested) > parseFloat(outer), `the hole is listed inside the plate (${nested} vs ${outer})`);
-    assertEqual((await getJson(server.port, '/api/state?file=0')).drawing.ids.map((e) => e.parent), [0, 1, 0],
-      'the markers each id is inside');
+    const listedIds = (await getJson(server.port, '/api/state?file=0')).drawing.ids;
+    assertEqual(listedIds.map((e) => e.parent), [0, 1, 0], 'the markers each id is inside');
+    // The list is ids' list: the same markers, ids and pixel boxes.
+    const ids = JSON.parse(runZodraw(['ids', '--format', 'json', file]).stdout).ids;
+    assertEqual(listedIds.map((e) => [e.marker, e.id, e.pixels]),
+      ids.map((e) => [e.marker, e.id, e.pixels && [e.pixels.left, e.pixels.top, e.pixels.right, e.pixels.bottom]]),
+      'the page\'s ids against zodraw ids');
     const svg = await page.$eval('#canvas svg', (s) => s.outerHTML);
     const rendered = runZodraw(['render', '-f', 'svg', file]);
     assertEqual(rendered.status, 0, 'render exit status');
