@@ -302,6 +302,7 @@ const cases = {
   // server goes on answering.
   async badInput({ browser, dir, keep }) {
     const good = write(dir, 'good.xml', WASHER);
+    const empty = write(dir, 'empty.xml', '');
     const vanishing = write(dir, 'vanishing.xml', WASHER);
     const notDocument = write(dir, 'notes.txt', 'These are not the drawings you are looking for.\n');
     const directory = path.join(dir, 'folder.xml');
@@ -309,7 +310,7 @@ const cases = {
     const big = path.join(dir, 'big.xml');
     fs.writeFileSync(big, '<drawable>' + ' '.repeat(50 * 1000 * 1000) + '</drawable>');
     const otherRoot = write(dir, 'svg.xml', '<svg xmlns="http://www.w3.org/2000/svg"><circle r="3"/></svg>');
-    const server = keep(await startView([good, vanishing, notDocument, directory, big, otherRoot]));
+    const server = keep(await startView([good, vanishing, notDocument, directory, big, otherRoot, empty]));
     const page = keep(await openPage(browser, server.url));
     const stateOf = (i) => getJson(server.port, `/api/state?file=${i}`);
     assertEqual((await stateOf(0)).broken, false, 'the good file');
@@ -319,6 +320,8 @@ const cases = {
       assert(state.broken && reason.test(state.reason), `file ${i}: ${state.reason}`);
       assert(reason.test(server.stderr), `the terminal tells ${reason}: ${server.stderr}`);
     }
+    const emptyState = await stateOf(6);
+    assert(emptyState.broken && /cannot be shown: the document is empty/.test(emptyState.reason), `the empty file: ${emptyState.reason}`);
     const svgRoot = await stateOf(5);
     assert(svgRoot.problems.some((p) => /svg/.test(p.message)), `the other root is a problem: ${JSON.stringify(svgRoot.problems)}`);
     assert(/svg\.xml': 1 problem, at line 1: the document element is 'svg', not 'drawable'/.test(server.stdout),

@@ -108,7 +108,7 @@ void Documents::reload(File& file, const Stamp& stamp) {
         file.problems = checkDocument(contents);
         if (file.problems.stopped) {
             file.broken = true;
-            file.reason = quotedInput(file.path) + " is not well-formed XML: " + file.problems.stop;
+            file.reason = quotedInput(file.path) + " as saved cannot be shown: " + file.problems.stop;
         } else if (!file.haveGood || contents != file.good) {
             file.haveGood = true;
             file.good = std::move(contents);

@@ -161,15 +161,16 @@ Problems checkDocument(const std::string& document) {
     Problems out;
     const check::Reading reading = check::readAsLibrary(document);
     out.stopped = reading.stopped || !reading.doc;
-    if (reading.stopped)
-        out.stop = "line " + std::to_string(reading.stop.line) + ": " + reading.stop.message;
-    else if (!reading.doc)
-        out.stop = "the parser read nothing";
-    if (!compiled.schema) return out;
-    compiled.consequences.newFile();
-    const check::Language language{*compiled.model, *compiled.probe, true, &compiled.consequences};
-    ListingSink sink(out.list);
-    check::checkDocument(language, reading, sink);
+    if (reading.stopped) out.stop = "line " + std::to_string(reading.stop.line) + ": " + reading.stop.message;
+    if (compiled.schema) {
+        compiled.consequences.newFile();
+        const check::Language language{*compiled.model, *compiled.probe, true, &compiled.consequences};
+        ListingSink sink(out.list);
+        check::checkDocument(language, reading, sink);
+    }
+    // Nothing delivered at all (an empty file): check's word for it.
+    if (out.stopped && out.stop.empty())
+        out.stop = out.list.empty() ? "there is nothing to read" : out.list.front().message;
     return out;
 }
 
