@@ -31,8 +31,9 @@ install(TARGETS ZoDrawStream zohost zorecord
 # Includes are written from the root ("drawable/ZoGiXmlDrawStream.h",
 # "host/zo_gi.h"), so the headers keep their directories.
 install(FILES drawable/ZoGiXmlDrawStream.h DESTINATION ${_zodraw_header_dir}/drawable)
-install(FILES writer/ZoDrawDocument.h DESTINATION ${_zodraw_header_dir}/writer)
+install(FILES writer/ZoDrawDocument.h writer/ZoDrawDocumentCalls.h DESTINATION ${_zodraw_header_dir}/writer)
 install(FILES platform/export.h DESTINATION ${_zodraw_header_dir}/platform)
+install(FILES vocabulary/ZoDrawVocabulary.h DESTINATION ${_zodraw_header_dir}/vocabulary)
 install(FILES host/zo_cm.h host/zo_db.h host/zo_ge.h host/zo_gi.h host/zo_host_api.h host/zo_rx.h host/zo_windows.h
   DESTINATION ${_zodraw_header_dir}/host)
 install(FILES testkit/recording_host.h DESTINATION ${_zodraw_header_dir}/testkit)

@@ -39,10 +39,14 @@ class ZoGiXmlDrawStreamImp;
 // grew past 32 KiB or whose stacks grew past 1,024 entries or 4,096
 // polyline points, is freed after its draw instead (platform/limits.h).
 // Texts of up to 256 KiB are pushed whole into a kept context; longer ones
-// are parsed with a fresh context, as libxml2 parses memory by itself. The
+// (and EBCDIC texts, and texts whose XML declaration runs past 128 bytes,
+// which pushing would read otherwise) are parsed with a fresh context, as
+// libxml2 parses memory by itself: a text draws the same either way. The
 // cache is freed when the library is unloaded. Between draws a drawable
-// keeps its text, its cursor type and its ids (their bytes, a 4-byte
-// position each and at most 64 bytes of unused room), nothing else.
+// keeps its text and its cursor type (each with at most 64 bytes of unused
+// room: storing a shorter text, or null, gives the rest back) and its ids
+// (their bytes, a 4-byte position each and at most 64 bytes of unused
+// room), nothing else.
 // libxml2 keeps a small state of its own for each thread that parsed, until
 // that thread ends; where libxml2 is a shared library of its own, it stays
 // loaded once a draw has run, so that threads may outlive this library.

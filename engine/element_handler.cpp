@@ -3,6 +3,6 @@
 ElementHandler::~ElementHandler() = default;
 void ElementHandler::onStart(XmlDrawer&, const AttributeList&) {}
 void ElementHandler::onEnd(XmlDrawer&) {}
-HandlerPtr ElementHandler::createChild(XmlDrawer&, const char*) { return nullptr; }
+ElementHandler* ElementHandler::createChild(XmlDrawer&, const char*) { return nullptr; }
 void ElementHandler::onChildEnd(XmlDrawer&, ElementHandler&) {}
 void ElementHandler::onCharacters(XmlDrawer&, const char*, std::int32_t) {}

@@ -2,16 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <type_traits>
-#include <typeinfo>
 
 #include "values/attribute.h"
 
 class XmlDrawer;
-
-class ElementHandler;
-using HandlerPtr = std::shared_ptr<ElementHandler>;
 
 class ElementHandler {
 public:
@@ -19,8 +13,10 @@ public:
 
     virtual void onStart(XmlDrawer& drawer, const AttributeList& attributes);
     virtual void onEnd(XmlDrawer& drawer);
-    // A handler for the child element, or null to skip it with its content.
-    virtual HandlerPtr createChild(XmlDrawer& drawer, const char* localName);
+    // The child element's handler, which the drawer has just put on top of
+    // its stack (XmlDrawer::make or lend), or null to skip the element with
+    // its content.
+    virtual ElementHandler* createChild(XmlDrawer& drawer, const char* localName);
     // Runs after the child's onEnd, while the child is still alive.
     virtual void onChildEnd(XmlDrawer& drawer, ElementHandler& child);
     virtual void onCharacters(XmlDrawer& drawer, const char* bytes, std::int32_t count);
@@ -40,21 +36,3 @@ protected:
 private:
     bool takesText_ = true;
 };
-
-// A handler that its parent keeps inside itself and lends to one child element
-// after the other ("vertex" children of "vertices"): the parent is below the
-// child on the drawer's stack, so it outlives every child it lends to. The
-// pointer shares no ownership (shared_ptr's aliasing form with an empty
-// owner), so pushing and popping it counts nothing and frees nothing.
-inline HandlerPtr lentHandler(ElementHandler& handler) { return HandlerPtr(HandlerPtr(), &handler); }
-
-// The child as a Handler when that is its dynamic type, else null: the
-// checked downcast of onChildEnd. For a final class an equal type identity
-// is exactly what dynamic_cast would accept, and comparing identities costs
-// far less than dynamic_cast's walk through the class hierarchy, which a
-// parent of many children (vertices of a polyline) pays once per child.
-template <class Handler>
-Handler* childAs(ElementHandler& child) {
-    static_assert(std::is_final<Handler>::value, "only a final class has no other type to accept");
-    return typeid(child) == typeid(Handler) ? static_cast<Handler*>(&child) : nullptr;
-}

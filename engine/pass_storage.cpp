@@ -38,9 +38,9 @@ std::size_t firstSlot() {
 }  // namespace
 
 bool PassStorage::worthKeeping() const {
-    return parser.worthKeeping() && handlers.chunkCount() * HandlerPool::kChunkBytes <= kMaxKeptHandlerBytes &&
-           markers.capacity() <= kMaxKeptMarkers &&
-           handlerStack.capacity() <= kMaxKeptHandlerSlots && spareVertices.capacity() <= kMaxKeptVertices;
+    return parser.worthKeeping() && handlers.chunkCount() * HandlerStack::kChunkBytes <= kMaxKeptHandlerBytes &&
+           handlers.entryCapacity() <= kMaxKeptHandlerSlots && markers.capacity() <= kMaxKeptMarkers &&
+           spareVertices.capacity() <= kMaxKeptVertices;
 }
 
 PassStorageLease::PassStorageLease() : storage_(nullptr), firstSlot_(firstSlot()) {

@@ -8,16 +8,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/element_handler.h"
-#include "engine/handler_pool.h"
-#include "xml/xml_parser.h"
+#include "engine/handler_stack.h"
 #include "host/zo_ge.h"
+#include "xml/xml_parser.h"
 
 struct PassStorage {
     SaxParser parser;
-    HandlerPool handlers;
+    HandlerStack handlers;
     std::vector<std::int64_t> markers;
-    std::vector<HandlerPtr> handlerStack;
     std::vector<ZoGePoint3d> spareVertices;
 
     // False when a pass left it holding more than is worth keeping for the

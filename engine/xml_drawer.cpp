@@ -4,6 +4,7 @@
 
 #include "engine/handlers/root.h"
 #include "host/zo_gi.h"
+#include "vocabulary/ZoDrawVocabulary.h"
 
 namespace {
 
@@ -48,30 +49,30 @@ XmlDrawer::XmlDrawer(const char* passText, std::int32_t length, PassOutput passO
       drawContext_(context),
       saxHandler_(saxCallbacks(onStartElement, onEndElement, onCharacters)),
       markerStack_(storage_->markers),
-      handlerStack_(storage_->handlerStack),
+      handlers_(storage_->handlers),
       lineTypes_(lineTypeTable()),
       numbers_(NumberReading::now()),
       spareVertices_(storage_->spareVertices) {}
 
-XmlDrawer::~XmlDrawer() { releaseHandlers(); }
+XmlDrawer::~XmlDrawer() { handlers_.clear(); }
 
-void XmlDrawer::releaseHandlers() {
-    // Innermost first, as the elements would have closed.
-    while (!handlerStack_.empty()) handlerStack_.pop_back();
+int XmlDrawer::run(Feeding feeding) {
+    beginPass();
+    handlers_.push<ElementHandler_root>();
+    return parse(feeding);
 }
 
-int XmlDrawer::run(Feeding feeding) { return runWithRoot(make<ElementHandler_root>(), feeding); }
-
-int XmlDrawer::runWithRoot(HandlerPtr root, Feeding feeding) {
+void XmlDrawer::beginPass() {
     markerStack_.clear();
     markerStack_.push_back(0);
-    releaseHandlers();
-    handlerStack_.push_back(std::move(root));
+    handlers_.clear();
     ignoreDepth_ = 0;
     abandoned_ = false;
     vertexName_ = nullptr;
     spareVertices_.clear();
+}
 
+int XmlDrawer::parse(Feeding feeding) {
     const int result = storage_->parser.parse(text_, textLength_, saxHandler_, this, feeding).result;
     vertexName_ = nullptr;  // the parser's copy may not outlive the parse
     return result;
@@ -80,7 +81,7 @@ int XmlDrawer::runWithRoot(HandlerPtr root, Feeding feeding) {
 void XmlDrawer::abandon() {
     abandoned_ = true;
     storage_->parser.stop();
-    releaseHandlers();
+    handlers_.clear();
 }
 
 void XmlDrawer::handleStart(const char* localName, std::int32_t attributeCount,
@@ -90,17 +91,17 @@ void XmlDrawer::handleStart(const char* localName, std::int32_t attributeCount,
         return;
     }
     if (vertexName_ == nullptr) {  // the first element of the parse
-        static const char kVertex[] = "vertex";
-        vertexName_ = storage_->parser.internedName(kVertex, sizeof kVertex - 1);
+        vertexName_ = storage_->parser.internedName(ZoDrawVocabulary::element::vertex,
+                                                    sizeof ZoDrawVocabulary::element::vertex - 1);
     }
-    HandlerPtr child = handlerStack_.back()->createChild(*this, localName);
-    if (!child) {
+    // A child's handler goes on top of the stack as it is made (or lent), so
+    // that the stack owns it from then on, whatever fails after.
+    ElementHandler* child = handlers_.top().createChild(*this, localName);
+    if (child == nullptr) {
         ignoreDepth_ = 1;  // this element and all its content are skipped
         return;
     }
-    // onStart runs while the parent is still on top.
     child->onStart(*this, AttributeList(attributeCount, attributes));
-    handlerStack_.push_back(std::move(child));
 }
 
 void XmlDrawer::handleEnd() {
@@ -108,17 +109,16 @@ void XmlDrawer::handleEnd() {
         --ignoreDepth_;
         return;
     }
-    if (handlerStack_.size() < 2) return;  // the root never ends
-    handlerStack_.back()->onEnd(*this);
-    HandlerPtr child = std::move(handlerStack_.back());
-    handlerStack_.pop_back();
-    handlerStack_.back()->onChildEnd(*this, *child);
-    // child is destroyed here, after its parent has seen it.
+    if (handlers_.size() < 2) return;  // the root never ends
+    ElementHandler& child = handlers_.top();
+    child.onEnd(*this);
+    handlers_.belowTop().onChildEnd(*this, child);
+    handlers_.pop();  // the child is destroyed after its parent has seen it
 }
 
 void XmlDrawer::handleCharacters(const char* bytes, std::int32_t count) {
     if (ignoreDepth_ > 0) return;
-    ElementHandler& top = *handlerStack_.back();
+    ElementHandler& top = handlers_.top();
     if (top.takesText()) top.onCharacters(*this, bytes, count);
 }
 

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "engine/element_handler.h"
-#include "engine/handler_pool.h"
+#include "engine/handler_stack.h"
 #include "engine/id_name_table.h"
-#include "values/line_type_table.h"
 #include "engine/pass_storage.h"
+#include "host/zo_ge.h"
+#include "values/line_type_table.h"
 #include "values/value_parsers.h"
 #include "xml/xml_parser.h"
-#include "host/zo_ge.h"
 
 class ZoGiCommonDraw;
 class ZoGiEntityTraits;
@@ -44,9 +44,14 @@ public:
     // (0 for a well-formed document), which nobody needs. FreshPull parses
     // as libxml2 does by itself, the reference a draw is held against.
     int run(Feeding feeding = Feeding::AsDrawn);
-    // The same with another handler standing for the level above the
+    // The same with a Root built from args standing for the level above the
     // document element.
-    int runWithRoot(HandlerPtr root, Feeding feeding = Feeding::AsDrawn);
+    template <class Root, class... Args>
+    int runWithRoot(Args&&... args) {
+        beginPass();
+        handlers_.push<Root>(std::forward<Args>(args)...);
+        return parse(Feeding::AsDrawn);
+    }
 
     void handleStart(const char* localName, std::int32_t attributeCount, const unsigned char** attributes);
     void handleEnd();
@@ -60,13 +65,18 @@ public:
     ZoGiGeometrySink* currentGeometry() const;
     ZoGiEntityTraits* currentTraits() const;
 
-    // Creates a handler for this pass, in the pass's pool: handlers never
-    // outlive the pass (the drawer releases them all before it ends).
+    // For createChild: builds the child's handler on top of the pass's
+    // handler stack, which owns it until the element ends (handlers never
+    // outlive the pass), and returns it.
     template <class Handler, class... Args>
-    HandlerPtr make(Args&&... args) {
-        static_assert(alignof(Handler) <= HandlerPool::kGranule, "handlers need no extra alignment");
-        return std::allocate_shared<Handler>(HandlerAllocator<Handler>(&storage_->handlers),
-                                             std::forward<Args>(args)...);
+    Handler* make(Args&&... args) {
+        return &handlers_.push<Handler>(std::forward<Args>(args)...);
+    }
+    // For createChild: puts a handler that the parent holds inside itself on
+    // top, for one child element; the parent, below it, outlives it.
+    ElementHandler* lend(ElementHandler& handler) {
+        handlers_.lend(handler);
+        return &handler;
     }
 
     // What "graphics" elements need. An id: takes the next marker, records
@@ -96,7 +106,7 @@ public:
     const char* vertexName() const { return vertexName_; }
 
     // The state of dispatch, for tests.
-    ElementHandler& topHandler() const { return *handlerStack_.back(); }
+    ElementHandler& topHandler() const { return handlers_.top(); }
     std::int32_t ignoreDepth() const { return ignoreDepth_; }
 
     // Ends the pass as malformed XML would: the parser stops, open handlers
@@ -105,7 +115,9 @@ public:
     bool abandoned() const { return abandoned_; }
 
 private:
-    void releaseHandlers();
+    // Empties the stacks for a pass from the document's start.
+    void beginPass();
+    int parse(Feeding feeding);
 
     // Declared first: the members below refer into it, and it outlives them.
     PassStorageLease storage_;
@@ -120,7 +132,7 @@ private:
     // last, above a 0 that stays at the bottom for the whole pass.
     std::vector<std::int64_t>& markerStack_;
     // The handlers of the open elements drawn, the root's at the bottom.
-    std::vector<HandlerPtr>& handlerStack_;
+    HandlerStack& handlers_;
     // Above 0 inside a skipped element: how many levels deep.
     std::int32_t ignoreDepth_ = 0;
     const LineTypeTable& lineTypes_;

@@ -63,6 +63,17 @@ public:
     // kImageStatusOk, kImageStatusSizeMismatch or kImageStatusTooLarge.
     std::int32_t status = kImageStatusOk;
 
+    // What the data gave: the pixels written (in rows from the top, unless
+    // the image is interlaced), and whether its compressed stream failed
+    // (invalid data, a wrong check value), which decoding reads past.
+    std::uint64_t pixelsFromData = 0;
+    bool streamDamaged = false;
+    // The file's pixels come in the seven passes of Adam7, once its header is read.
+    bool interlaced = false;
+    // Set before decode: the stream's check value is taken as right, which
+    // tells a wrong one from other damage.
+    bool ignoreCheckValue = false;
+
 protected:
     unsigned char* output = nullptr;  // the caller's buffer, set by decode
     ImageSource source;
@@ -78,3 +89,30 @@ protected:
 // PNG file. Throws std::bad_alloc when no memory is left.
 std::unique_ptr<ImageDecoder> createImageDecoder(ImageSource&& source, std::int32_t expectedWidth,
                                                  std::int32_t expectedHeight);
+
+// What a draw gets from one image element's data at the size the element
+// announces, as the image handler decodes it: which pixels come from the
+// data, and what is wrong with the rest. The writer refuses, and `zodraw
+// check` reports, every image that is not Whole.
+enum class ImageDrawing : std::int32_t {
+    Whole,         // every pixel from the data, its compressed stream whole and its check value right
+    NotPng,        // not PNG data: drawn as an opaque black image of the announced size
+    SizeMismatch,  // the file's size is not the announced one: nothing is drawn
+    TooLarge,      // a side beyond kMaxImageSide, or kMaxImagePixels pixels or more: nothing is drawn
+    Broken,        // the file is cut off or damaged where decoding stops
+    FewerRows,     // the compressed stream ends, intact, before the image's last pixel
+    InvalidData,   // the compressed stream holds invalid data
+    WrongCheck,    // the compressed stream's check value (Adler-32) is wrong
+};
+
+struct ImageDrawingReport {
+    ImageDrawing drawing = ImageDrawing::NotPng;
+    ImageSize size;            // the file's, once its header is read
+    bool interlaced = false;   // pixels come in passes over the whole image, not row by row
+    std::uint64_t pixelsFromData = 0;  // the rest are opaque black; rows from the top unless interlaced
+};
+
+// Decodes data as a draw does, at expectedWidth x expectedHeight. Throws
+// std::bad_alloc when no memory is left.
+ImageDrawingReport examineImageDrawing(const unsigned char* data, std::size_t size, std::int32_t expectedWidth,
+                                       std::int32_t expectedHeight);

@@ -29,6 +29,11 @@ constexpr std::size_t kBytesPerPixel = 4;
 // Older libpng releases warn about this, although the file is unusable.
 constexpr char kMissingPaletteWarning[] = "Missing PLTE before tRNS";
 
+// The warnings with which libpng reads past a failed compressed stream
+// (benign errors only warn): before the last row, and after it.
+constexpr char kStreamFailedWarning[] = "ADLER32 checksum mismatch";
+constexpr char kStreamFailedAfterLastRowWarning[] = "Truncated compressed data in IDAT";
+
 }  // namespace
 
 bool isFatalPngWarning(const char* message) {
@@ -44,6 +49,9 @@ struct PngCallbacks {
 
     static void PNGCBAPI warning(png_structp png, png_const_charp message) {
         if (isFatalPngWarning(message)) png_error(png, message);
+        if (message != nullptr &&
+            (std::strstr(message, kStreamFailedWarning) || std::strstr(message, kStreamFailedAfterLastRowWarning)))
+            decoderOf(png)->streamDamaged = true;
     }
 
     static void PNGCBAPI header(png_structp png, png_infop) { decoderOf(png)->readHeader(); }
@@ -95,6 +103,9 @@ bool PNGImageDecoder::createPngState() {
     png_set_chunk_cache_max(png, kMaxPngChunkCount);
 #ifdef PNG_BENIGN_ERRORS_SUPPORTED
     png_set_benign_errors(png, 1);  // damage libpng can read past only warns
+#endif
+#if defined(PNG_SET_OPTION_SUPPORTED) && defined(PNG_IGNORE_ADLER32)
+    if (ignoreCheckValue) png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
     png_set_progressive_read_fn(png, this, PngCallbacks::header, PngCallbacks::row, PngCallbacks::end);
     return true;
@@ -322,6 +333,7 @@ void PNGImageDecoder::readRow(const unsigned char* row, std::uint32_t rowNumber,
         count = PNG_PASS_COLS(width, pass);
     }
     if (y >= height) return;
+    pixelsFromData += count;
     unsigned char* const target = output + (std::size_t(y) * width + x) * kBytesPerPixel;
     if (step == 1)
         convertRow<kBytesPerPixel>(rowLayout, row, target, count, kBytesPerPixel, paletteColors);

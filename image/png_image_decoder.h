@@ -44,7 +44,6 @@ private:
     std::size_t bytesConsumed = 0;  // source bytes handed to libpng
     bool imageEnded = false;
     bool inHeader = false;    // setSize is running inside the header check
-    bool interlaced = false;  // rows come in the seven passes of Adam7, one sub-image each
     PngRowLayout rowLayout = PngRowLayout::Bgra;
     unsigned char paletteColors[256][4] = {};  // blue, green, red, alpha per index
 };

@@ -61,6 +61,13 @@ constexpr std::uint64_t kMaxBitmapFileSize = 0xFFFFFFFFu;
 // (kMaxTextBytes).
 constexpr std::int32_t kMaxPushedTextBytes = 256 * 1024;
 
+// The longest XML declaration ("<?xml" to "?>") of a text that is pushed;
+// a text whose declaration runs on is parsed by a fresh context. Once a
+// declaration has named its encoding, libxml2's push parser has only the
+// next 180 bytes decoded until the declaration ends, and fails a longer
+// one that pulling reads. Declarations as written are some 40 to 60 bytes.
+constexpr std::size_t kMaxPushedDeclarationBytes = 128;
+
 // Sets of pass storage (a parser context, handler storage, stacks) that the
 // process keeps between draws: more than the threads a host draws on at once.
 constexpr std::size_t kCachedPassStorages = 32;
@@ -83,3 +90,8 @@ constexpr std::size_t kMaxKeptVertices = 4096;
 // its ids: trimming a few bytes would cost a heap call on every draw of a
 // document whose ids change a little.
 constexpr std::size_t kMaxIdTableSlackBytes = 64;
+
+// Room a drawable's text or cursor type may keep unused beyond its bytes:
+// a text stored again at about the same length reuses its storage, one much
+// shorter (or none) lets the old storage go.
+constexpr std::size_t kMaxKeptTextSlackBytes = 64;

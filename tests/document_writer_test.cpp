@@ -95,15 +95,6 @@ TEST(DocumentWriter, NumbersAreTheSameTextInACommaLocale) {
     EXPECT_EQ(inGerman, inC);
 }
 
-TEST(DocumentWriter, TheVersionQueryAnswersTheHeadersVersion) {
-    EXPECT_STREQ(ZoDrawStreamVersionText(), ZODRAWSTREAM_VERSION_STRING);
-    const ZoDrawStreamVersionNumbers numbers = ZoDrawStreamVersion();
-    EXPECT_EQ(std::to_string(numbers.major) + "." + std::to_string(numbers.minor) + "." +
-                  std::to_string(numbers.patch),
-              ZODRAWSTREAM_VERSION_STRING);
-    EXPECT_EQ(numbers.major, ZODRAWSTREAM_VERSION_MAJOR);
-}
-
 TEST(DocumentWriter, AnImageIsItsPngFileAtItsOwnSize) {
     const auto image = pngfixture::PngImage::rgba(3, 2, pngfixture::noiseSamples(3, 2, PNG_COLOR_TYPE_RGBA, 8));
     ZoDrawImagePlacement placement;

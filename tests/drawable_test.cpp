@@ -282,4 +282,13 @@ TEST(Drawable, AssignmentGivesUpThePreviousImplementation) {
     b.reset();
 }
 
+TEST(Drawable, TheVersionQueryAnswersTheHeadersVersion) {
+    EXPECT_STREQ(ZoDrawStreamVersionText(), ZODRAWSTREAM_VERSION_STRING);
+    const ZoDrawStreamVersionNumbers numbers = ZoDrawStreamVersion();
+    EXPECT_EQ(std::to_string(numbers.major) + "." + std::to_string(numbers.minor) + "." +
+                  std::to_string(numbers.patch),
+              ZODRAWSTREAM_VERSION_STRING);
+    EXPECT_EQ(numbers.major, ZODRAWSTREAM_VERSION_MAJOR);
+}
+
 }  // namespace

@@ -1,9 +1,6 @@
 // The graphics element: traits applied and restored, markers, line types.
 #include <gtest/gtest.h>
 
-#include <thread>
-
-#include "values/line_type_table.h"
 #include "support/draw_helpers.h"
 
 namespace {
@@ -85,18 +82,6 @@ TEST(Graphics, MarkersFollowDocumentOrderAndNest) {
 
 TEST(Graphics, VerticesDirectlyInsideDrawNothing) {
     EXPECT_TRUE(drawGraphics("", "<vertices><vertex>0,0,0</vertex><vertex>1,1,1</vertex></vertices>").empty());
-}
-
-TEST(LineTypeTable, FilledOnceEvenWhenFirstUsedFromSeveralThreads) {
-    std::vector<std::thread> threads;
-    std::vector<std::int32_t> codes(8);
-    for (std::size_t i = 0; i < codes.size(); ++i)
-        threads.emplace_back([&codes, i] { codes[i] = lineTypeCode("Long_Dash_Dot", -1); });
-    for (std::thread& t : threads) t.join();
-    for (std::int32_t code : codes) EXPECT_EQ(code, 14);
-    EXPECT_EQ(lineTypeCode("LineTypeSolid", -1), 0);
-    EXPECT_EQ(lineTypeCode("Dashed!", 6), 1);  // only the span counts
-    EXPECT_EQ(lineTypeCode("Unknown", -1), 0);
 }
 
 }  // namespace

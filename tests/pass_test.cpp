@@ -28,11 +28,11 @@ public:
         log_.push_back(line);
     }
     void onEnd(XmlDrawer&) override { log_.push_back("end " + name_); }
-    HandlerPtr createChild(XmlDrawer&, const char* localName) override {
+    ElementHandler* createChild(XmlDrawer& drawer, const char* localName) override {
         const std::string child = localName;
         if (child == "skip") return nullptr;
         if (child == "boom") throw std::bad_alloc();
-        return std::make_shared<LoggingHandler>(log_, child, alive_);
+        return drawer.make<LoggingHandler>(log_, child, alive_);
     }
     void onChildEnd(XmlDrawer&, ElementHandler& child) override {
         auto& c = dynamic_cast<LoggingHandler&>(child);
@@ -66,7 +66,7 @@ PassResult runLogged(const std::string& document) {
     {
         XmlDrawer drawer(document.data(), static_cast<std::int32_t>(document.size()), PassOutput{idNames, cursorType},
                          host.worldDraw());
-        drawer.runWithRoot(std::make_shared<LoggingHandler>(result.log, "root", &result.aliveAfter));
+        drawer.runWithRoot<LoggingHandler>(result.log, "root", &result.aliveAfter);
         result.ignoreDepthAfter = drawer.ignoreDepth();
     }
     return result;
@@ -76,7 +76,7 @@ using Log = std::vector<std::string>;
 
 TEST(Pass, RefusedElementIsSkippedWithItsWholeSubtree) {
     const PassResult r = runLogged("<a><skip><b><c>x</c></b>y</skip><d/></a>");
-    EXPECT_EQ(r.log, (Log{"start a top=root", "start d top=a", "end d", "childEnd a<-d alive=3", "end a",
+    EXPECT_EQ(r.log, (Log{"start a top=a", "start d top=d", "end d", "childEnd a<-d alive=3", "end a",
                           "childEnd root<-a alive=2"}));
     EXPECT_EQ(r.ignoreDepthAfter, 0);
     EXPECT_EQ(r.aliveAfter, 0);
@@ -84,9 +84,10 @@ TEST(Pass, RefusedElementIsSkippedWithItsWholeSubtree) {
 
 TEST(Pass, ChildEndsBeforeItsParentSeesItAndIsStillAlive) {
     const PassResult r = runLogged("<a k='v' q:n='w' xmlns:q='urn:q'><b/></a>");
-    // onStart runs while the parent is on top; names are local parts.
-    EXPECT_EQ(r.log[0], "start a top=root k=v n=w");
-    EXPECT_EQ(r.log[1], "start b top=a");
+    // onStart runs with the handler already on the stack, which owns it
+    // from then on; names are local parts.
+    EXPECT_EQ(r.log[0], "start a top=a k=v n=w");
+    EXPECT_EQ(r.log[1], "start b top=b");
     EXPECT_EQ(r.log[2], "end b");
     EXPECT_EQ(r.log[3], "childEnd a<-b alive=3");  // root, a and b
 }
@@ -104,12 +105,12 @@ TEST(Pass, CharacterDataGoesToTheInnermostHandler) {
 
 TEST(Pass, MalformedDocumentStopsWithoutEndingOpenHandlers) {
     const PassResult r = runLogged("<a><b><c/></b><d>");
-    EXPECT_EQ(r.log.back(), "start d top=a");
+    EXPECT_EQ(r.log.back(), "start d top=d");
     for (const std::string& line : r.log) EXPECT_NE(line, "end a");
     EXPECT_EQ(r.aliveAfter, 0);  // released when the pass ends
 
     const PassResult mismatched = runLogged("<a><b></a>");
-    EXPECT_EQ(mismatched.log, (Log{"start a top=root", "start b top=a"}));
+    EXPECT_EQ(mismatched.log, (Log{"start a top=a", "start b top=b"}));
 }
 
 TEST(Pass, EmptyTextMakesNoCallbacks) {
@@ -121,7 +122,7 @@ TEST(Pass, EmptyTextMakesNoCallbacks) {
 TEST(Pass, FailingHandlerEndsThePassAsMalformedXmlWould) {
     const PassResult r = runLogged("<a><b><boom/><c/></b></a><!-- more -->");
     // Nothing after the failure reaches a handler; nothing gets onEnd.
-    EXPECT_EQ(r.log, (Log{"start a top=root", "start b top=a"}));
+    EXPECT_EQ(r.log, (Log{"start a top=a", "start b top=b"}));
     EXPECT_EQ(r.aliveAfter, 0);
 }
 

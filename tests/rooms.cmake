@@ -1,14 +1,28 @@
 # The rooms' include roots refuse an #include that points the wrong way: a
 # one-line source including one header is compiled with the include
-# directories of the room's own sources, and
-# the build must fail on exactly that header, or succeed for an arrow that
-# is allowed. Each case builds one target of this tree, so the cases take
+# directories of the room's own sources, and the build must fail on exactly
+# that header, or succeed for an arrow that is allowed (cmake/Rooms.cmake
+# draws them). Each case builds one target of this tree, so the cases take
 # turns.
 set(_zodraw_room_cases
   # room                  header                              allowed
-  "zodraw_engine          drawable/ZoGiXmlDrawStream.h        no"
+  "zodraw_drawable        engine/xml_drawer.h                 yes"
+  "zodraw_drawable        encoding/base64.h                   yes"
+  "zodraw_drawable        writer/ZoDrawDocument.h             no"
   "zodraw_engine          image/image_decoder.h               yes"
+  "zodraw_engine          image/png_image_decoder.h           no"
+  "zodraw_engine          drawable/ZoGiXmlDrawStream.h        no"
+  "zodraw_engine          writer/ZoDrawDocument.h             no"
+  "zodraw_engine          vocabulary/ZoDrawVocabulary.h       yes"
+  "zodraw_writer          drawable/ZoGiXmlDrawStream.h        yes"
+  "zodraw_writer          image/png_header.h                  yes"
+  "zodraw_writer          engine/xml_drawer.h                 no"
+  "zodraw_writer          drawable/xml_draw_stream_imp.h      no"
+  "zodraw_value_readers   engine/handlers/circle.h            no"
   "zodraw_value_readers   image/image_decoder.h               no"
+  "zodraw_xml_parser      values/value_parsers.h              no"
+  "zodraw_image           host/zo_gi.h                        no"
+  "zodraw_image           vocabulary/ZoDrawVocabulary.h       no"
   "zodraw_image           encoding/base64.h                   no"
   "zodraw_image           values/value_parsers.h              no"
   "zodraw_encoding        drawable/ZoGiXmlDrawStream.h        no"
@@ -16,12 +30,21 @@ set(_zodraw_room_cases
   "zodraw_encoding        platform/limits.h                   yes"
   "zohost                 platform/limits.h                   no"
   "zohost                 drawable/ZoGiXmlDrawStream.h        no"
-  "zodraw_drawable        engine/xml_drawer.h                 yes"
   "zorecord               drawable/ZoGiXmlDrawStream.h        yes"
+  "zorecord               drawable/xml_draw_stream_imp.h      no"
   "zorecord               engine/xml_drawer.h                 no"
   "zodraw_tool            testkit/recording_host.h            yes"
   "zodraw_tool            values/value_parsers.h              yes"
+  "zodraw_tool            xml/xml_parser.h                    yes"
+  "zodraw_tool            image/png_header.h                  yes"
+  "zodraw_tool            vocabulary/ZoDrawVocabulary.h       yes"
   "zodraw_tool            encoding/base64.h                   no"
+  "zodraw_tool            engine/xml_drawer.h                 no"
+  "zodraw_tool            engine/pass_storage.h               no"
+  "zodraw_tool            engine/handlers/circle.h            no"
+  "zodraw_tool            image/png_image_decoder.h           no"
+  "zodraw_tool            drawable/xml_draw_stream_imp.h      no"
+  "zodraw_tool            xml/xml_encodings.h                 no"
 )
 set(_index 0)
 foreach(_case IN LISTS _zodraw_room_cases)

@@ -6,13 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-struct BehaviourKeyword {
-    const char* keyword;
-    std::int32_t code;
-};
+#include "vocabulary/ZoDrawVocabulary.h"
 
 struct BehaviourTable {
-    const BehaviourKeyword* entries;
+    const ZoDrawVocabulary::Keyword* entries;
     std::size_t count;
 };
 

@@ -33,17 +33,29 @@
 //
 // Documents, graphics and transforms are not shared between threads; two
 // documents may be built on two threads at once.
+//
+// These classes are written here whole and compile in the caller's code,
+// with the caller's standard library; they reach the library through the
+// plain calls of writer/ZoDrawDocumentCalls.h, and the library writes the
+// text (numbers included), so that it is the same bytes whatever the
+// caller was built with.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <new>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "drawable/ZoGiXmlDrawStream.h"
+#include "vocabulary/ZoDrawVocabulary.h"
+#include "writer/ZoDrawDocumentCalls.h"
 
 // The refusal of a value or a structure. element() is the element that would
 // have carried it ("graphics", "image", ...); attribute() the attribute
@@ -53,19 +65,22 @@
 // written for a number (such as "nan"), or a short description where the
 // value is data (image bytes). what() says all three and why, with the value
 // shortened and its unprintable bytes as \xHH.
-class ZODRAW_API ZoDrawWriteError : public std::invalid_argument {
+class ZoDrawWriteError : public std::invalid_argument {
 public:
-    ZoDrawWriteError(const char* element, const char* attribute, std::string_view value, const char* reason);
-    ZoDrawWriteError(const ZoDrawWriteError& other);
-    ZoDrawWriteError& operator=(const ZoDrawWriteError& other);
-    ~ZoDrawWriteError() override;
+    // failure as a call filled it; argument the text that call was given.
+    ZoDrawWriteError(const ZoDrawWriteFailure& failure, std::string_view argument)
+        : std::invalid_argument(failure.message),
+          element_(failure.element),
+          attribute_(failure.attribute),
+          value_(failure.valueIsArgument != 0 ? std::string(argument)
+                                              : std::string(failure.value, failure.valueLength)) {}
 
-    const char* element() const noexcept;
-    const char* attribute() const noexcept;
+    const char* element() const noexcept { return element_.c_str(); }
+    const char* attribute() const noexcept { return attribute_.c_str(); }
     // The value's bytes, zero-terminated; valueLength() counts them (a refused
     // value may itself hold a zero byte).
-    const char* value() const noexcept;
-    std::size_t valueLength() const noexcept;
+    const char* value() const noexcept { return value_.c_str(); }
+    std::size_t valueLength() const noexcept { return value_.size(); }
 
 private:
     std::string element_;
@@ -80,96 +95,164 @@ struct ZoDrawColor {
     std::uint8_t blue = 0;
 };
 
-// The line types of the "linetype" attribute; each value is the host's code
-// for it, and each is written as the name in the comment.
+namespace zodraw_writer {
+// The codes of the keywords, from the vocabulary.
+constexpr std::int32_t lineType(const char* name) {
+    return ZoDrawVocabulary::codeOf(ZoDrawVocabulary::kLineTypes, name);
+}
+constexpr std::int32_t positionKind(const char* name) {
+    return ZoDrawVocabulary::codeOf(ZoDrawVocabulary::kPositionTypes, name);
+}
+constexpr std::int32_t scaleKind(const char* name) {
+    return ZoDrawVocabulary::codeOf(ZoDrawVocabulary::kScaleTypes, name);
+}
+constexpr std::int32_t orientationKind(const char* name) {
+    return ZoDrawVocabulary::codeOf(ZoDrawVocabulary::kOrientationTypes, name);
+}
+}  // namespace zodraw_writer
+
+// The line types of the "linetype" attribute, each written as its keyword
+// and each value the host's code for it (the vocabulary's).
 enum class ZoDrawLineType : std::int32_t {
-    Solid = 0,                           // LineTypeSolid
-    Dashed = 1,                          // Dashed
-    Dotted = 2,                          // Dotted
-    DashDot = 3,                         // Dash_Dot
-    ShortDash = 4,                       // Short_Dash
-    MediumDash = 5,                      // Medium_Dash
-    LongDash = 6,                        // Long_Dash
-    ShortDashX2 = 7,                     // Short_Dash_X2
-    MediumDashX2 = 8,                    // Medium_Dash_X2
-    LongDashX2 = 9,                      // Long_Dash_X2
-    MediumLongDash = 10,                 // Medium_Long_Dash
-    MediumDashShortDashShortDash = 11,   // Medium_Dash_Short_Dash_Short_Dash
-    LongDashShortDash = 12,              // Long_Dash_Short_Dash
-    LongDashDotDot = 13,                 // Long_Dash_Dot_Dot
-    LongDashDot = 14,                    // Long_Dash_Dot
-    MediumDashDotShortDashDot = 15,      // Medium_Dash_Dot_Short_Dash_Dot
-    SparseDot = 16,                      // Sparse_Dot
-    Solid6PixelsBlank6Pixels = 32,       // Solid_6_Pixels_Blank_6_Pixels
+    Solid = zodraw_writer::lineType("LineTypeSolid"),
+    Dashed = zodraw_writer::lineType("Dashed"),
+    Dotted = zodraw_writer::lineType("Dotted"),
+    DashDot = zodraw_writer::lineType("Dash_Dot"),
+    ShortDash = zodraw_writer::lineType("Short_Dash"),
+    MediumDash = zodraw_writer::lineType("Medium_Dash"),
+    LongDash = zodraw_writer::lineType("Long_Dash"),
+    ShortDashX2 = zodraw_writer::lineType("Short_Dash_X2"),
+    MediumDashX2 = zodraw_writer::lineType("Medium_Dash_X2"),
+    LongDashX2 = zodraw_writer::lineType("Long_Dash_X2"),
+    MediumLongDash = zodraw_writer::lineType("Medium_Long_Dash"),
+    MediumDashShortDashShortDash = zodraw_writer::lineType("Medium_Dash_Short_Dash_Short_Dash"),
+    LongDashShortDash = zodraw_writer::lineType("Long_Dash_Short_Dash"),
+    LongDashDotDot = zodraw_writer::lineType("Long_Dash_Dot_Dot"),
+    LongDashDot = zodraw_writer::lineType("Long_Dash_Dot"),
+    MediumDashDotShortDashDot = zodraw_writer::lineType("Medium_Dash_Dot_Short_Dash_Dot"),
+    SparseDot = zodraw_writer::lineType("Sparse_Dot"),
+    Solid6PixelsBlank6Pixels = zodraw_writer::lineType("Solid_6_Pixels_Blank_6_Pixels"),
 };
 
-// The kinds ("type") of the host's own transforms, each value the code the
-// host receives, each written as its name.
+// The kinds ("type") of the host's own transforms, each written as its name
+// and each value the code the host receives.
 enum class ZoDrawPosition : std::int32_t {
-    World = 0,
-    Viewport = 1,
-    Screen = 2,
-    ScreenLocalOrigin = 3,
-    WorldWithScreenOffset = 4,
+    World = zodraw_writer::positionKind("World"),
+    Viewport = zodraw_writer::positionKind("Viewport"),
+    Screen = zodraw_writer::positionKind("Screen"),
+    ScreenLocalOrigin = zodraw_writer::positionKind("ScreenLocalOrigin"),
+    WorldWithScreenOffset = zodraw_writer::positionKind("WorldWithScreenOffset"),
 };
 enum class ZoDrawScale : std::int32_t {
-    World = 0,
-    Viewport = 1,
-    Screen = 2,
-    ViewportLocalOrigin = 3,
-    ScreenLocalOrigin = 4,
+    World = zodraw_writer::scaleKind("World"),
+    Viewport = zodraw_writer::scaleKind("Viewport"),
+    Screen = zodraw_writer::scaleKind("Screen"),
+    ViewportLocalOrigin = zodraw_writer::scaleKind("ViewportLocalOrigin"),
+    ScreenLocalOrigin = zodraw_writer::scaleKind("ScreenLocalOrigin"),
 };
-enum class ZoDrawOrientation : std::int32_t { World = 0, Screen = 1, ZAxis = 2 };
-
-// Where an image goes. The image is drawn at its pixel size; xOffset and
-// yOffset move its origin, in hundredths of a pixel. uDir and vDir are
-// required by the element but do not change the drawing.
-struct ZoDrawImagePlacement {
-    ZoGePoint3d position;
-    double xOffset = 0.0;
-    double yOffset = 0.0;
-    ZoGeVector3d uDir{1.0, 0.0, 0.0};
-    ZoGeVector3d vDir{0.0, 1.0, 0.0};
+enum class ZoDrawOrientation : std::int32_t {
+    World = zodraw_writer::orientationKind("World"),
+    Screen = zodraw_writer::orientationKind("Screen"),
+    ZAxis = zodraw_writer::orientationKind("ZAxis"),
 };
 
+class ZoDrawGraphics;
 class ZoDrawTransform;
+
+namespace zodraw_writer {
+
+// What a call's code means here: a refusal throws ZoDrawWriteError, memory
+// running out std::bad_alloc.
+inline void check(std::int32_t code, const ZoDrawWriteFailure& failure, std::string_view argument = {}) {
+    if (code == kZoDrawWriteOk) return;
+    if (code == kZoDrawWriteRefused) throw ZoDrawWriteError(failure, argument);
+    throw std::bad_alloc();
+}
+
+struct Elements;
+
+}  // namespace zodraw_writer
 
 // A "graphics" element: the traits of what it holds, and what it holds, in
 // the order added. Obtained from a document, a transform or another graphics
 // element, which owns it; a reference stays valid as long as the document.
 // Each trait setter replaces an earlier value of the same trait.
-class ZODRAW_API ZoDrawGraphics {
+class ZoDrawGraphics {
 public:
+    // Made by the document only.
+    explicit ZoDrawGraphics(zodraw_writer::Elements* elements) : elements_(elements) {}
     ZoDrawGraphics(const ZoDrawGraphics&) = delete;
     ZoDrawGraphics& operator=(const ZoDrawGraphics&) = delete;
 
     // The id that getIdNameByGsMarker returns for what is drawn inside; any
     // UTF-8 text XML can carry, the empty text included.
-    ZoDrawGraphics& id(std::string_view text) { return setId(text.data(), text.size()); }
-    ZoDrawGraphics& color(ZoDrawColor color);
-    ZoDrawGraphics& lineType(ZoDrawLineType type);
+    ZoDrawGraphics& id(std::string_view text) {
+        ZoDrawWriteFailure failure;
+        zodraw_writer::check(ZoDrawGraphicsSetId(element_, text.data(), text.size(), &failure), failure, text);
+        return *this;
+    }
+    ZoDrawGraphics& color(ZoDrawColor color) {
+        ZoDrawWriteFailure failure;
+        zodraw_writer::check(ZoDrawGraphicsSetColor(element_, color.red, color.green, color.blue, &failure), failure);
+        return *this;
+    }
+    ZoDrawGraphics& lineType(ZoDrawLineType type) {
+        ZoDrawWriteFailure failure;
+        zodraw_writer::check(ZoDrawGraphicsSetLineType(element_, static_cast<std::int32_t>(type), &failure), failure);
+        return *this;
+    }
     // Passed to the host unchanged.
-    ZoDrawGraphics& lineWeight(std::int32_t weight);
-    ZoDrawGraphics& filled(bool filled);
+    ZoDrawGraphics& lineWeight(std::int32_t weight) {
+        ZoDrawWriteFailure failure;
+        zodraw_writer::check(ZoDrawGraphicsSetLineWeight(element_, weight, &failure), failure);
+        return *this;
+    }
+    ZoDrawGraphics& filled(bool filled) {
+        ZoDrawWriteFailure failure;
+        zodraw_writer::check(ZoDrawGraphicsSetFilled(element_, filled ? 1 : 0, &failure), failure);
+        return *this;
+    }
 
     // A nested graphics element, added last.
     ZoDrawGraphics& graphics();
-    ZoDrawGraphics& line(const ZoGePoint3d& start, const ZoGePoint3d& end);
+    ZoDrawGraphics& line(const ZoGePoint3d& start, const ZoGePoint3d& end) {
+        ZoDrawWriteFailure failure;
+        zodraw_writer::check(ZoDrawGraphicsAddLine(element_, &start, &end, &failure), failure);
+        return *this;
+    }
     // An open polyline through at least two points.
     ZoDrawGraphics& polyline(const std::vector<ZoGePoint3d>& points) { return polyline(points.data(), points.size()); }
-    ZoDrawGraphics& polyline(const ZoGePoint3d* points, std::size_t count);
+    ZoDrawGraphics& polyline(const ZoGePoint3d* points, std::size_t count) {
+        ZoDrawWriteFailure failure;
+        zodraw_writer::check(ZoDrawGraphicsAddPolyline(element_, points, count, 0, &failure), failure);
+        return *this;
+    }
     // A closed polygon through at least three points.
     ZoDrawGraphics& polygon(const std::vector<ZoGePoint3d>& points) { return polygon(points.data(), points.size()); }
-    ZoDrawGraphics& polygon(const ZoGePoint3d* points, std::size_t count);
+    ZoDrawGraphics& polygon(const ZoGePoint3d* points, std::size_t count) {
+        ZoDrawWriteFailure failure;
+        zodraw_writer::check(ZoDrawGraphicsAddPolyline(element_, points, count, 1, &failure), failure);
+        return *this;
+    }
     // The radius is passed to the host as given, zero and below included.
     ZoDrawGraphics& circle(const ZoGePoint3d& center, double radius,
-                           const ZoGeVector3d& normal = ZoGeVector3d(0.0, 0.0, 1.0));
+                           const ZoGeVector3d& normal = ZoGeVector3d(0.0, 0.0, 1.0)) {
+        ZoDrawWriteFailure failure;
+        zodraw_writer::check(ZoDrawGraphicsAddCircle(element_, &center, radius, &normal, &failure), failure);
+        return *this;
+    }
     // A PNG file, copied into the document as Base64; its size is read from
-    // the file. Refused unless the library decodes it whole at that size.
+    // the file. Refused unless a drawing decodes it whole at that size: every
+    // row from its data, its compressed stream intact and its check value
+    // right.
     ZoDrawGraphics& image(const std::vector<unsigned char>& png, const ZoDrawImagePlacement& placement) {
         return image(png.data(), png.size(), placement);
     }
-    ZoDrawGraphics& image(const unsigned char* png, std::size_t size, const ZoDrawImagePlacement& placement);
+    ZoDrawGraphics& image(const unsigned char* png, std::size_t size, const ZoDrawImagePlacement& placement) {
+        ZoDrawWriteFailure failure;
+        zodraw_writer::check(ZoDrawGraphicsAddImage(element_, png, size, &placement, &failure), failure);
+        return *this;
+    }
 
     // Transforms for the graphics elements added to them. The matrix one maps
     // (0, 0, 0) to origin and the unit axes to the three axes given.
@@ -183,74 +266,204 @@ public:
     ZoDrawTransform& rotateTransform(ZoDrawOrientation type, double angle,
                                      const ZoGeVector3d& zAxis = ZoGeVector3d(0.0, 0.0, 1.0));
 
-protected:
-    ZoDrawGraphics() = default;
-    ~ZoDrawGraphics() = default;
-
 private:
-    ZoDrawGraphics& setId(const char* text, std::size_t length);
+    friend struct zodraw_writer::Elements;
+    zodraw_writer::Elements* elements_;
+    ZoDrawGraphicsElement* element_ = nullptr;
 };
 
 // A transform element; what it holds are graphics elements.
-class ZODRAW_API ZoDrawTransform {
+class ZoDrawTransform {
 public:
+    // Made by the document only.
+    explicit ZoDrawTransform(zodraw_writer::Elements* elements) : elements_(elements) {}
     ZoDrawTransform(const ZoDrawTransform&) = delete;
     ZoDrawTransform& operator=(const ZoDrawTransform&) = delete;
 
     // A graphics element drawn under the transform, added last.
     ZoDrawGraphics& graphics();
 
-protected:
-    ZoDrawTransform() = default;
-    ~ZoDrawTransform() = default;
+private:
+    friend struct zodraw_writer::Elements;
+    zodraw_writer::Elements* elements_;
+    ZoDrawTransformElement* element_ = nullptr;
 };
 
+namespace zodraw_writer {
+
+// The objects that stand for a document's graphics and transform elements,
+// kept with the document so that references to them stay valid as long as
+// it does (a deque keeps its elements in place as it grows).
+struct Elements {
+    std::deque<ZoDrawGraphics> graphics;
+    std::deque<ZoDrawTransform> transforms;
+
+    // Adds the object for the element that add(&element, &failure) makes:
+    // the object first, so that nothing can fail once the element is made.
+    template <class Add>
+    ZoDrawGraphics& addGraphics(Add add);
+    template <class Add>
+    ZoDrawTransform& addTransform(Add add);
+};
+
+}  // namespace zodraw_writer
+
+template <class Add>
+ZoDrawGraphics& zodraw_writer::Elements::addGraphics(Add add) {
+    graphics.emplace_back(this);
+    ZoDrawWriteFailure failure;
+    ZoDrawGraphicsElement* element = nullptr;
+    const std::int32_t code = add(&element, &failure);
+    if (code != kZoDrawWriteOk) {
+        graphics.pop_back();
+        check(code, failure);
+    }
+    graphics.back().element_ = element;
+    return graphics.back();
+}
+
+template <class Add>
+ZoDrawTransform& zodraw_writer::Elements::addTransform(Add add) {
+    transforms.emplace_back(this);
+    ZoDrawWriteFailure failure;
+    ZoDrawTransformElement* element = nullptr;
+    const std::int32_t code = add(&element, &failure);
+    if (code != kZoDrawWriteOk) {
+        transforms.pop_back();
+        check(code, failure);
+    }
+    transforms.back().element_ = element;
+    return transforms.back();
+}
+
+inline ZoDrawGraphics& ZoDrawTransform::graphics() {
+    ZoDrawTransformElement* const transform = element_;
+    return elements_->addGraphics([transform](ZoDrawGraphicsElement** added, ZoDrawWriteFailure* failure) {
+        return ZoDrawTransformAddGraphics(transform, added, failure);
+    });
+}
+
+inline ZoDrawGraphics& ZoDrawGraphics::graphics() {
+    ZoDrawGraphicsElement* const parent = element_;
+    return elements_->addGraphics([parent](ZoDrawGraphicsElement** added, ZoDrawWriteFailure* failure) {
+        return ZoDrawGraphicsAddGraphics(parent, added, failure);
+    });
+}
+
+inline ZoDrawTransform& ZoDrawGraphics::transform(const ZoGePoint3d& origin, const ZoGeVector3d& xAxis,
+                                                  const ZoGeVector3d& yAxis, const ZoGeVector3d& zAxis) {
+    ZoDrawGraphicsElement* const parent = element_;
+    return elements_->addTransform([&, parent](ZoDrawTransformElement** added, ZoDrawWriteFailure* failure) {
+        return ZoDrawGraphicsAddTransform(parent, &origin, &xAxis, &yAxis, &zAxis, added, failure);
+    });
+}
+
+inline ZoDrawTransform& ZoDrawGraphics::positionTransform(ZoDrawPosition type, const ZoGePoint3d& offset) {
+    ZoDrawGraphicsElement* const parent = element_;
+    return elements_->addTransform([&, parent](ZoDrawTransformElement** added, ZoDrawWriteFailure* failure) {
+        return ZoDrawGraphicsAddPositionTransform(parent, static_cast<std::int32_t>(type), &offset, added, failure);
+    });
+}
+
+inline ZoDrawTransform& ZoDrawGraphics::scaleTransform(ZoDrawScale type, const ZoGePoint3d& extents) {
+    ZoDrawGraphicsElement* const parent = element_;
+    return elements_->addTransform([&, parent](ZoDrawTransformElement** added, ZoDrawWriteFailure* failure) {
+        return ZoDrawGraphicsAddScaleTransform(parent, static_cast<std::int32_t>(type), &extents, added, failure);
+    });
+}
+
+inline ZoDrawTransform& ZoDrawGraphics::rotateTransform(ZoDrawOrientation type, double angle,
+                                                        const ZoGeVector3d& zAxis) {
+    ZoDrawGraphicsElement* const parent = element_;
+    return elements_->addTransform([&, parent](ZoDrawTransformElement** added, ZoDrawWriteFailure* failure) {
+        return ZoDrawGraphicsAddRotateTransform(parent, static_cast<std::int32_t>(type), angle, &zAxis, added,
+                                                failure);
+    });
+}
+
 // A whole document: the "drawable" root with its cursor and graphics.
-class ZODRAW_API ZoDrawDocument {
+class ZoDrawDocument {
 public:
-    ZoDrawDocument();
-    ~ZoDrawDocument();
+    ZoDrawDocument() : elements_(new zodraw_writer::Elements), tree_(ZoDrawDocumentCreate()) {
+        if (tree_ == nullptr) throw std::bad_alloc();
+    }
+    ~ZoDrawDocument() {
+        if (tree_ != nullptr) ZoDrawDocumentDestroy(tree_);
+    }
     // The document moves; the one moved from is left empty, as a new one.
-    ZoDrawDocument(ZoDrawDocument&& other);
-    ZoDrawDocument& operator=(ZoDrawDocument&& other);
+    ZoDrawDocument(ZoDrawDocument&& other) : ZoDrawDocument() { swap(other); }
+    ZoDrawDocument& operator=(ZoDrawDocument&& other) {
+        if (this != &other) {
+            ZoDrawDocument fresh;
+            swap(other);
+            other.swap(fresh);
+        }
+        return *this;
+    }
     ZoDrawDocument(const ZoDrawDocument&) = delete;
     ZoDrawDocument& operator=(const ZoDrawDocument&) = delete;
 
     // The text getCursorType returns after a draw; none is written when it
     // was never set (a draw then sets the empty text).
-    ZoDrawDocument& cursor(std::string_view text) { return setCursor(text.data(), text.size()); }
+    ZoDrawDocument& cursor(std::string_view text) {
+        ZoDrawWriteFailure failure;
+        zodraw_writer::check(ZoDrawDocumentSetCursor(tree_, text.data(), text.size(), &failure), failure, text);
+        return *this;
+    }
     // A graphics element of the document, added last.
-    ZoDrawGraphics& graphics();
+    ZoDrawGraphics& graphics() {
+        ZoDrawDocumentTree* const tree = tree_;
+        return elements_->addGraphics([tree](ZoDrawGraphicsElement** added, ZoDrawWriteFailure* failure) {
+            return ZoDrawDocumentAddGraphics(tree, added, failure);
+        });
+    }
 
     // The document as UTF-8 text.
     std::string text() const {
-        std::uint64_t length = 0;
-        char* buffer = newText(length);
-        try {
-            std::string result(buffer, static_cast<std::size_t>(length));
-            ZoFreeBuffer(buffer);
-            return result;
-        } catch (...) {
-            ZoFreeBuffer(buffer);
-            throw;
-        }
+        const Text written(tree_);
+        return std::string(written.buffer, static_cast<std::size_t>(written.length));
     }
     // Writes text() to out; out's state tells whether it was written.
     void write(std::ostream& out) const {
-        const std::string document = text();
-        out.write(document.data(), static_cast<std::streamsize>(document.size()));
+        const Text written(tree_);
+        out.write(written.buffer, static_cast<std::streamsize>(written.length));
     }
     // Stores the text in drawable. When the document cannot be written (a
     // refusal, memory), the drawable keeps the text it held.
-    void storeIn(ZoGiXmlDrawStream& drawable) const;
+    void storeIn(ZoGiXmlDrawStream& drawable) const {
+        const Text written(tree_);
+        // setXmlString leaves the empty text when it cannot copy: the
+        // previous one is kept aside to be put back then.
+        const std::string previous(drawable.xmlString(), static_cast<std::size_t>(drawable.xmlStringLength()));
+        drawable.setXmlString(written.buffer);
+        if (static_cast<std::uint64_t>(drawable.xmlStringLength()) != written.length) {
+            drawable.setXmlString(previous.c_str());
+            throw std::bad_alloc();
+        }
+    }
 
 private:
-    ZoDrawDocument& setCursor(const char* text, std::size_t length);
-    // The text in a buffer for ZoFreeBuffer, as length bytes and a zero.
-    char* newText(std::uint64_t& length) const;
+    // The library's text of the document, released with ZoFreeBuffer.
+    struct Text {
+        explicit Text(const ZoDrawDocumentTree* tree) {
+            ZoDrawWriteFailure failure;
+            zodraw_writer::check(ZoDrawDocumentWriteText(tree, &buffer, &length, &failure), failure);
+        }
+        ~Text() { ZoFreeBuffer(buffer); }
+        Text(const Text&) = delete;
+        Text& operator=(const Text&) = delete;
 
-    class Root;
-    Root* root_;
+        char* buffer = nullptr;
+        std::uint64_t length = 0;
+    };
+
+    void swap(ZoDrawDocument& other) noexcept {
+        std::swap(elements_, other.elements_);
+        std::swap(tree_, other.tree_);
+    }
+
+    std::unique_ptr<zodraw_writer::Elements> elements_;
+    ZoDrawDocumentTree* tree_;
 };
 
 inline std::ostream& operator<<(std::ostream& out, const ZoDrawDocument& document) {

@@ -1,17 +1,41 @@
 // The document writer: a tree of elements, each value checked and turned
-// into text when it is given, written out whole at the end.
-#include "writer/ZoDrawDocument.h"
+// into text when it is given, written out whole at the end. Its calls are
+// the plain ones of writer/ZoDrawDocumentCalls.h: a refusal travels inside
+// as a Refusal and leaves as a code and a filled ZoDrawWriteFailure.
+#include "writer/ZoDrawDocumentCalls.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "encoding/base64.h"
 #include "image/image_decoder.h"
+#include "image/png_header.h"
 #include "platform/limits.h"
+#include "vocabulary/ZoDrawVocabulary.h"
 
 namespace {
+
+namespace words = ZoDrawVocabulary;
+
+// The refusal of a value or a structure, with its message composed when it
+// is raised (while a value given as an argument is still at hand).
+struct Refusal {
+    Refusal(const char* element, const char* attribute, std::string_view value, const std::string& reason,
+            bool valueIsArgument = false);
+
+    const char* element;
+    const char* attribute;
+    std::string value;
+    bool valueIsArgument;
+    std::string message;
+};
 
 // The parser ends a drawing at an element nested deeper than
 // kMaxElementDepth, and at an attribute value of more than kMaxTextBytes,
@@ -32,6 +56,13 @@ constexpr std::size_t kTailComments = 128;
 // ---------------------------------------------------------------------------
 // Values as text.
 
+template <class Integer>
+std::string integerText(Integer value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
 std::string numberText(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
@@ -45,13 +76,13 @@ std::string numberText(double value) {
 // refused: the reader would take them as numbers the drawing cannot use.
 std::string checkedNumber(const char* element, const char* attribute, double value) {
     std::string text = numberText(value);
-    if (!std::isfinite(value)) throw ZoDrawWriteError(element, attribute, text, "is not a finite number");
+    if (!std::isfinite(value)) throw Refusal(element, attribute, text, "is not a finite number");
     return text;
 }
 
 std::string checkedPoint(const char* element, const char* attribute, double x, double y, double z) {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
-        throw ZoDrawWriteError(element, attribute, numberText(x) + "," + numberText(y) + "," + numberText(z),
+        throw Refusal(element, attribute, numberText(x) + "," + numberText(y) + "," + numberText(z),
                                "holds a number that is not finite");
     return numberText(x) + "," + numberText(y) + "," + numberText(z);
 }
@@ -60,12 +91,6 @@ std::string checkedPoint(const char* element, const char* attribute, const ZoGeP
 }
 std::string checkedPoint(const char* element, const char* attribute, const ZoGeVector3d& v) {
     return checkedPoint(element, attribute, v.x, v.y, v.z);
-}
-
-std::string integerText(std::int64_t value) {
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 std::string byteText(unsigned char byte) {
@@ -131,10 +156,10 @@ std::string checkedText(const char* element, const char* attribute, const char* 
                 case '\r': out += "&#13;"; break;
                 default:
                     if (c < 0x20)
-                        throw ZoDrawWriteError(element, attribute, value,
-                                               ("holds the control byte " + byteText(c) + " at byte " +
-                                                std::to_string(i) + ", which XML 1.0 cannot carry")
-                                                   .c_str());
+                        throw Refusal(element, attribute, value,
+                                               "holds the control byte " + byteText(c) + " at byte " + integerText(i) +
+                                                   ", which XML 1.0 cannot carry",
+                                               true);
                     out.push_back(static_cast<char>(c));
             }
             ++i;
@@ -143,100 +168,44 @@ std::string checkedText(const char* element, const char* attribute, const char* 
         std::uint32_t codePoint = 0;
         const std::size_t length = utf8Character(bytes, size, i, codePoint);
         if (length == 0)
-            throw ZoDrawWriteError(element, attribute, value,
-                                   ("is not UTF-8: byte " + std::to_string(i) + " (" + byteText(c) +
-                                    ") begins no valid character")
-                                       .c_str());
+            throw Refusal(element, attribute, value,
+                                   "is not UTF-8: byte " + integerText(i) + " (" + byteText(c) +
+                                       ") begins no valid character",
+                                   true);
         if (codePoint == 0xFFFE || codePoint == 0xFFFF)
-            throw ZoDrawWriteError(element, attribute, value,
-                                   ("holds U+" + std::string(codePoint == 0xFFFE ? "FFFE" : "FFFF") + " at byte " +
-                                    std::to_string(i) + ", which XML 1.0 cannot carry")
-                                       .c_str());
+            throw Refusal(element, attribute, value,
+                                   "holds U+" + std::string(codePoint == 0xFFFE ? "FFFE" : "FFFF") + " at byte " +
+                                       integerText(i) + ", which XML 1.0 cannot carry",
+                                   true);
         out.append(text + i, length);
         i += length;
     }
     if (out.size() > kMaxTextValueBytes)
-        throw ZoDrawWriteError(element, attribute, value,
-                               ("is " + std::to_string(out.size()) + " bytes long as written, more than the " +
-                                std::to_string(kMaxTextValueBytes) + " a value may have")
-                                   .c_str());
+        throw Refusal(element, attribute, value,
+                               "is " + integerText(out.size()) + " bytes long as written, more than the " +
+                                   integerText(kMaxTextValueBytes) + " a value may have",
+                               true);
     return out;
 }
 
-std::string colorText(ZoDrawColor color) {
+std::string colorText(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out = "#";
-    for (const std::uint8_t channel : {color.red, color.green, color.blue}) {
+    for (const std::uint8_t channel : {red, green, blue}) {
         out.push_back(kHex[channel >> 4]);
         out.push_back(kHex[channel & 15]);
     }
     return out;
 }
 
-const char* lineTypeName(ZoDrawLineType type) {
-    switch (type) {
-        case ZoDrawLineType::Solid: return "LineTypeSolid";
-        case ZoDrawLineType::Dashed: return "Dashed";
-        case ZoDrawLineType::Dotted: return "Dotted";
-        case ZoDrawLineType::DashDot: return "Dash_Dot";
-        case ZoDrawLineType::ShortDash: return "Short_Dash";
-        case ZoDrawLineType::MediumDash: return "Medium_Dash";
-        case ZoDrawLineType::LongDash: return "Long_Dash";
-        case ZoDrawLineType::ShortDashX2: return "Short_Dash_X2";
-        case ZoDrawLineType::MediumDashX2: return "Medium_Dash_X2";
-        case ZoDrawLineType::LongDashX2: return "Long_Dash_X2";
-        case ZoDrawLineType::MediumLongDash: return "Medium_Long_Dash";
-        case ZoDrawLineType::MediumDashShortDashShortDash: return "Medium_Dash_Short_Dash_Short_Dash";
-        case ZoDrawLineType::LongDashShortDash: return "Long_Dash_Short_Dash";
-        case ZoDrawLineType::LongDashDotDot: return "Long_Dash_Dot_Dot";
-        case ZoDrawLineType::LongDashDot: return "Long_Dash_Dot";
-        case ZoDrawLineType::MediumDashDotShortDashDot: return "Medium_Dash_Dot_Short_Dash_Dot";
-        case ZoDrawLineType::SparseDot: return "Sparse_Dot";
-        case ZoDrawLineType::Solid6PixelsBlank6Pixels: return "Solid_6_Pixels_Blank_6_Pixels";
-    }
-    return nullptr;
-}
-
-const char* positionName(ZoDrawPosition type) {
-    switch (type) {
-        case ZoDrawPosition::World: return "World";
-        case ZoDrawPosition::Viewport: return "Viewport";
-        case ZoDrawPosition::Screen: return "Screen";
-        case ZoDrawPosition::ScreenLocalOrigin: return "ScreenLocalOrigin";
-        case ZoDrawPosition::WorldWithScreenOffset: return "WorldWithScreenOffset";
-    }
-    return nullptr;
-}
-
-const char* scaleName(ZoDrawScale type) {
-    switch (type) {
-        case ZoDrawScale::World: return "World";
-        case ZoDrawScale::Viewport: return "Viewport";
-        case ZoDrawScale::Screen: return "Screen";
-        case ZoDrawScale::ViewportLocalOrigin: return "ViewportLocalOrigin";
-        case ZoDrawScale::ScreenLocalOrigin: return "ScreenLocalOrigin";
-    }
-    return nullptr;
-}
-
-const char* orientationName(ZoDrawOrientation type) {
-    switch (type) {
-        case ZoDrawOrientation::World: return "World";
-        case ZoDrawOrientation::Screen: return "Screen";
-        case ZoDrawOrientation::ZAxis: return "ZAxis";
-    }
-    return nullptr;
-}
-
-// The keyword of an enum value, or a refusal for a value outside the enum's
-// list (one made with a cast).
-template <class Enum>
-const char* checkedKeyword(const char* element, const char* attribute, Enum value, const char* (*name)(Enum)) {
-    const char* keyword = name(value);
-    if (keyword == nullptr)
-        throw ZoDrawWriteError(element, attribute, integerText(static_cast<std::int32_t>(value)),
-                               "is not one of the enum's values");
-    return keyword;
+// The keyword of a code, or a refusal for a code outside the table (an enum
+// value made with a cast).
+template <std::size_t Size>
+const char* checkedKeyword(const char* element, const char* attribute, std::int32_t code,
+                           const words::Keyword (&table)[Size]) {
+    for (const words::Keyword& keyword : table)
+        if (keyword.code == code) return keyword.name;
+    throw Refusal(element, attribute, integerText(code), "is not one of the enum's values");
 }
 
 std::string attributeText(const char* name, const std::string& value) {
@@ -247,10 +216,8 @@ std::string indentation(int level) { return std::string(2 * static_cast<std::siz
 
 void checkNesting(const char* element, int deepestLevel) {
     if (deepestLevel > kMaxElementDepth)
-        throw ZoDrawWriteError(element, "", std::to_string(deepestLevel) + " levels",
-                               ("would nest deeper than the " + std::to_string(kMaxElementDepth) +
-                                " levels a drawing reads")
-                                   .c_str());
+        throw Refusal(element, "", integerText(deepestLevel) + " levels",
+                      "would nest deeper than the " + integerText(kMaxElementDepth) + " levels a drawing reads");
 }
 
 // Where the text goes: counted first (for the length limits), then copied.
@@ -269,12 +236,9 @@ private:
     std::uint64_t length_ = 0;
 };
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // The refusal.
 
-namespace {
 // Values in messages: at most this many bytes, unprintable ones as \xHH.
 constexpr std::size_t kMessageValueBytes = 60;
 
@@ -293,35 +257,54 @@ std::string shownValue(std::string_view value) {
         }
     }
     out += "\"";
-    if (shown < value.size()) out += " (" + std::to_string(value.size()) + " bytes, shortened)";
+    if (shown < value.size()) out += " (" + integerText(value.size()) + " bytes, shortened)";
     return out;
 }
 
-std::string message(const char* element, const char* attribute, std::string_view value, const char* reason) {
+Refusal::Refusal(const char* element, const char* attribute, std::string_view value, const std::string& reason,
+                 bool valueIsArgument)
+    : element(element), attribute(attribute), valueIsArgument(valueIsArgument) {
     std::string where = std::string("element '") + element + "'";
     if (*attribute != '\0') where += std::string(", attribute '") + attribute + "'";
-    return "ZoDrawDocument: " + where + ": " + shownValue(value) + " " + reason;
+    message = "ZoDrawDocument: " + where + ": " + shownValue(value) + " " + reason;
+    // A value given as an argument stays with the caller, who has it.
+    if (!valueIsArgument) this->value.assign(value.data(), value.size());
 }
-}  // namespace
 
-ZoDrawWriteError::ZoDrawWriteError(const char* element, const char* attribute, std::string_view value,
-                                   const char* reason)
-    : std::invalid_argument(message(element, attribute, value, reason)),
-      element_(element),
-      attribute_(attribute),
-      value_(value) {}
-ZoDrawWriteError::ZoDrawWriteError(const ZoDrawWriteError& other) = default;
-ZoDrawWriteError& ZoDrawWriteError::operator=(const ZoDrawWriteError& other) = default;
-ZoDrawWriteError::~ZoDrawWriteError() = default;
-const char* ZoDrawWriteError::element() const noexcept { return element_.c_str(); }
-const char* ZoDrawWriteError::attribute() const noexcept { return attribute_.c_str(); }
-const char* ZoDrawWriteError::value() const noexcept { return value_.c_str(); }
-std::size_t ZoDrawWriteError::valueLength() const noexcept { return value_.size(); }
+// Copies text into a fixed buffer of Size bytes, shortened to fit, with its
+// terminating zero; returns the bytes copied.
+template <std::size_t Size>
+std::size_t copyText(char (&buffer)[Size], const std::string& text) {
+    const std::size_t length = text.size() < Size ? text.size() : Size - 1;
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+    return length;
+}
+
+// Runs one call's body: what it throws leaves as a code, a refusal in
+// failure too, so that no exception reaches the caller.
+template <class Body>
+std::int32_t guarded(ZoDrawWriteFailure* failure, Body&& body) {
+    try {
+        body();
+        return kZoDrawWriteOk;
+    } catch (const Refusal& refusal) {
+        if (failure != nullptr) {
+            copyText(failure->element, refusal.element);
+            copyText(failure->attribute, refusal.attribute);
+            failure->valueIsArgument = refusal.valueIsArgument ? 1 : 0;
+            failure->valueLength = static_cast<std::uint32_t>(copyText(failure->value, refusal.value));
+            copyText(failure->message, refusal.message);
+        }
+        return kZoDrawWriteRefused;
+    } catch (...) {
+        // std::bad_alloc, or a length no string can have: memory, either way.
+        return kZoDrawWriteNoMemory;
+    }
+}
 
 // ---------------------------------------------------------------------------
 // The tree.
-
-namespace {
 
 class Node {
 public:
@@ -346,8 +329,8 @@ void writeChildren(const Children& children, Output& out) {
     for (const auto& child : children) child->write(out);
 }
 
-// What ZoDrawGraphics stands for; level is its nesting level.
-class GraphicsNode final : public ZoDrawGraphics, public Node {
+// A "graphics" element; level is its nesting level.
+class GraphicsNode final : public Node {
 public:
     explicit GraphicsNode(int level) : level_(level) {}
 
@@ -369,9 +352,14 @@ public:
 
     void set(const char* name, std::string value) { attributes_.set(name, std::move(value)); }
     int level() const { return level_; }
-    void add(std::unique_ptr<Node> child) { children_.push_back(std::move(child)); }
+    template <class Child>
+    Child& add(std::unique_ptr<Child> child) {
+        Child& added = *child;
+        children_.push_back(std::move(child));
+        return added;
+    }
     // A child element complete in itself, one level down.
-    void addLeaf(std::string text) { add(std::make_unique<Leaf>(indentation(level_ + 1) + text)); }
+    void addLeaf(const std::string& text) { add(std::make_unique<Leaf>(indentation(level_ + 1) + text)); }
 
 private:
     // The five attributes by name, each set at most once.
@@ -402,9 +390,9 @@ private:
     Children children_;
 };
 
-// What ZoDrawTransform stands for: the start tag, what comes before the
-// graphics (a matrix), and the graphics.
-class TransformNode final : public ZoDrawTransform, public Node {
+// A transform element: the start tag, what comes before the graphics (a
+// matrix), and the graphics.
+class TransformNode final : public Node {
 public:
     TransformNode(int level, const char* name, std::string attributes, std::string head)
         : level_(level), name_(name), attributes_(std::move(attributes)), head_(std::move(head)) {}
@@ -421,7 +409,7 @@ public:
         out.put(indent + "</" + name_ + ">\n");
     }
 
-    ZoDrawGraphics& addGraphics() {
+    GraphicsNode& addGraphics() {
         checkNesting("graphics", level_ + 1);
         auto child = std::make_unique<GraphicsNode>(level_ + 1);
         GraphicsNode& graphics = *child;
@@ -437,9 +425,8 @@ private:
     Children graphics_;
 };
 
-}  // namespace
-
-class ZoDrawDocument::Root {
+// The "drawable" root with its cursor and graphics.
+class Root {
 public:
     bool hasCursor = false;
     std::string cursor;
@@ -457,59 +444,19 @@ public:
     }
 };
 
-// ---------------------------------------------------------------------------
-// Graphics: traits.
-
-namespace {
-GraphicsNode& nodeOf(ZoDrawGraphics& graphics) { return static_cast<GraphicsNode&>(graphics); }
-}  // namespace
-
-ZoDrawGraphics& ZoDrawGraphics::setId(const char* text, std::size_t length) {
-    nodeOf(*this).set("id", checkedText("graphics", "id", text, length));
-    return *this;
-}
-
-ZoDrawGraphics& ZoDrawGraphics::color(ZoDrawColor color) {
-    nodeOf(*this).set("color", colorText(color));
-    return *this;
-}
-
-ZoDrawGraphics& ZoDrawGraphics::lineType(ZoDrawLineType type) {
-    nodeOf(*this).set("linetype", checkedKeyword("graphics", "linetype", type, lineTypeName));
-    return *this;
-}
-
-ZoDrawGraphics& ZoDrawGraphics::lineWeight(std::int32_t weight) {
-    nodeOf(*this).set("lineweight", integerText(weight));
-    return *this;
-}
-
-ZoDrawGraphics& ZoDrawGraphics::filled(bool filled) {
-    nodeOf(*this).set("filled", filled ? "true" : "false");
-    return *this;
+// The handles the calls take are the nodes themselves.
+Root& rootOf(ZoDrawDocumentTree* document) { return *reinterpret_cast<Root*>(document); }
+const Root& rootOf(const ZoDrawDocumentTree* document) { return *reinterpret_cast<const Root*>(document); }
+GraphicsNode& nodeOf(ZoDrawGraphicsElement* graphics) { return *reinterpret_cast<GraphicsNode*>(graphics); }
+TransformNode& nodeOf(ZoDrawTransformElement* transform) { return *reinterpret_cast<TransformNode*>(transform); }
+ZoDrawGraphicsElement* handleOf(GraphicsNode& graphics) { return reinterpret_cast<ZoDrawGraphicsElement*>(&graphics); }
+ZoDrawTransformElement* handleOf(TransformNode& transform) {
+    return reinterpret_cast<ZoDrawTransformElement*>(&transform);
 }
 
 // ---------------------------------------------------------------------------
-// Graphics: content.
+// Geometry and images.
 
-ZoDrawGraphics& ZoDrawGraphics::graphics() {
-    GraphicsNode& self = nodeOf(*this);
-    checkNesting("graphics", self.level() + 1);
-    auto child = std::make_unique<GraphicsNode>(self.level() + 1);
-    GraphicsNode& graphics = *child;
-    self.add(std::move(child));
-    return graphics;
-}
-
-ZoDrawGraphics& ZoDrawGraphics::line(const ZoGePoint3d& start, const ZoGePoint3d& end) {
-    GraphicsNode& self = nodeOf(*this);
-    checkNesting("line", self.level() + 1);
-    self.addLeaf("<line" + attributeText("start", checkedPoint("line", "start", start)) +
-                 attributeText("end", checkedPoint("line", "end", end)) + "/>\n");
-    return *this;
-}
-
-namespace {
 // A polyline element of one figure: polyline, vertices and vertex levels.
 std::string polylineText(const char* element, const ZoGePoint3d* points, std::size_t count, bool closed,
                          int level) {
@@ -521,64 +468,46 @@ std::string polylineText(const char* element, const ZoGePoint3d* points, std::si
     return std::string("<polyline") + (closed ? " isClosed=\"true\"" : "") + ">\n" + indentation(level + 1) +
            "<vertices>\n" + vertices + indentation(level + 1) + "</vertices>\n" + indent + "</polyline>\n";
 }
-}  // namespace
 
-ZoDrawGraphics& ZoDrawGraphics::polyline(const ZoGePoint3d* points, std::size_t count) {
-    GraphicsNode& self = nodeOf(*this);
-    checkNesting("polyline", self.level() + 3);
-    // One point draws nothing.
-    if (count < 2)
-        throw ZoDrawWriteError("polyline", "", std::to_string(count) + " points", "is too few: a polyline needs 2");
-    self.addLeaf(polylineText("vertex", points, count, false, self.level() + 1));
-    return *this;
+std::string sideReason() { return "is not a side of 1 to " + integerText(kMaxImageSide) + " pixels"; }
+
+// Why a PNG file that does not draw whole is refused, or the empty text.
+std::string damageReason(const ImageDrawingReport& report) {
+    const std::uint64_t pixels = std::uint64_t(report.size.width) * report.size.height;
+    const std::string drawn =
+        report.interlaced ? integerText(report.pixelsFromData) + " of " + integerText(pixels) +
+                                " pixels of the interlaced image"
+                          : integerText(report.size.width == 0 ? 0 : report.pixelsFromData / report.size.width) +
+                                " of " + integerText(report.size.height) + " rows";
+    // Damage found after the last pixel still draws them all.
+    const std::string painted = report.pixelsFromData == pixels
+                                    ? ": a drawing would still paint it whole"
+                                    : ": a drawing would paint " + drawn + " from it and the rest opaque black";
+    switch (report.drawing) {
+        case ImageDrawing::Whole: return "";
+        case ImageDrawing::FewerRows:
+            return "is a PNG file whose image data ends after " + drawn +
+                   ": a drawing would paint the rest opaque black";
+        case ImageDrawing::InvalidData: return "is a PNG file whose image data is not valid compressed data" + painted;
+        case ImageDrawing::WrongCheck:
+            return "is a PNG file whose image data has a wrong check value (Adler-32)" + painted;
+        case ImageDrawing::NotPng:
+        case ImageDrawing::SizeMismatch:
+        case ImageDrawing::TooLarge:
+        case ImageDrawing::Broken: break;
+    }
+    return "is a PNG file the library does not decode whole (cut off or damaged)" + painted;
 }
 
-ZoDrawGraphics& ZoDrawGraphics::polygon(const ZoGePoint3d* points, std::size_t count) {
-    GraphicsNode& self = nodeOf(*this);
-    checkNesting("polyline", self.level() + 3);
-    // Fewer than three points draw nothing, or an open segment.
-    if (count < 3)
-        throw ZoDrawWriteError("polyline", "isClosed", std::to_string(count) + " points",
-                               "is too few: a polygon needs 3");
-    self.addLeaf(polylineText("vertex", points, count, true, self.level() + 1));
-    return *this;
-}
-
-ZoDrawGraphics& ZoDrawGraphics::circle(const ZoGePoint3d& center, double radius, const ZoGeVector3d& normal) {
-    GraphicsNode& self = nodeOf(*this);
-    checkNesting("circle", self.level() + 1);
-    std::string text = "<circle" + attributeText("center", checkedPoint("circle", "center", center)) +
-                       attributeText("radius", checkedNumber("circle", "radius", radius));
-    text += attributeText("normal", checkedPoint("circle", "normal", normal));
-    self.addLeaf(text + "/>\n");
-    return *this;
-}
-
-namespace {
-constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-// Signature, then the IHDR chunk's length and type, then width and height.
-constexpr std::size_t kPngSizeEnd = 24;
-
-std::uint32_t bigEndian32(const unsigned char* p) {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-}  // namespace
-
-ZoDrawGraphics& ZoDrawGraphics::image(const unsigned char* png, std::size_t size,
-                                      const ZoDrawImagePlacement& placement) {
-    GraphicsNode& self = nodeOf(*this);
-    checkNesting("image", self.level() + 1);
-    if (png == nullptr || size < kPngSizeEnd || std::memcmp(png, kPngSignature, sizeof kPngSignature) != 0 ||
-        std::memcmp(png + 12, "IHDR", 4) != 0)
-        throw ZoDrawWriteError("image", "", std::to_string(size) + " bytes", "is not a PNG file");
-    const std::uint32_t width = bigEndian32(png + 16), height = bigEndian32(png + 20);
-    if (width == 0 || width > kMaxImageSide)
-        throw ZoDrawWriteError("image", "srcWidth", integerText(width), "is not a side of 1 to 1000000 pixels");
-    if (height == 0 || height > kMaxImageSide)
-        throw ZoDrawWriteError("image", "srcHeight", integerText(height), "is not a side of 1 to 1000000 pixels");
+std::string imageText(int level, const unsigned char* png, std::size_t size, const ZoDrawImagePlacement& placement) {
+    std::uint32_t width = 0, height = 0;
+    if (png == nullptr || !readPngHeader(png, size, width, height))
+        throw Refusal("image", "", integerText(size) + " bytes", "is not a PNG file");
+    if (width == 0 || width > kMaxImageSide) throw Refusal("image", "srcWidth", integerText(width), sideReason());
+    if (height == 0 || height > kMaxImageSide) throw Refusal("image", "srcHeight", integerText(height), sideReason());
     if (std::uint64_t(width) * height >= kMaxImagePixels)
-        throw ZoDrawWriteError("image", "", integerText(width) + " x " + integerText(height),
-                               "is too many pixels: an image has fewer than 536870912");
+        throw Refusal("image", "", integerText(width) + " x " + integerText(height),
+                      "is too many pixels: an image has fewer than " + integerText(kMaxImagePixels));
     const std::string attributes =
         attributeText("position", checkedPoint("image", "position", placement.position)) +
         attributeText("srcWidth", integerText(width)) + attributeText("srcHeight", integerText(height)) +
@@ -587,134 +516,45 @@ ZoDrawGraphics& ZoDrawGraphics::image(const unsigned char* png, std::size_t size
         attributeText("xOffset", checkedNumber("image", "xOffset", placement.xOffset)) +
         attributeText("yOffset", checkedNumber("image", "yOffset", placement.yOffset));
 
-    // The drawing decodes the file with this decoder: a file it does not
-    // decode whole would draw in part, or not at all.
-    {
-        std::unique_ptr<ImageDecoder> decoder =
-            createImageDecoder(ImageSource(png, size), static_cast<std::int32_t>(width),
-                               static_cast<std::int32_t>(height));
-        if (!decoder) throw ZoDrawWriteError("image", "", std::to_string(size) + " bytes", "is not a PNG file");
-        std::vector<unsigned char> pixels(std::size_t(width) * height * 4);
-        decoder->decode(pixels.data());
-        if (decoder->status != kImageStatusOk || decoder->hasFailed())
-            throw ZoDrawWriteError("image", "", std::to_string(size) + " bytes",
-                                   "is a PNG file the library does not decode whole (damaged or cut off)");
-    }
+    // The drawing decodes the file with the library's decoder: a file that it
+    // does not decode whole would draw in part, or not at all.
+    const ImageDrawingReport report = examineImageDrawing(png, size, static_cast<std::int32_t>(width),
+                                                          static_cast<std::int32_t>(height));
+    if (report.drawing != ImageDrawing::Whole)
+        throw Refusal("image", "", integerText(size) + " bytes", damageReason(report));
 
-    char* base64 = ZoEncodeBinaryToBase64(png, size);
-    std::string text;
-    try {
-        text = "<image" + attributes + ">\n" + base64 + indentation(self.level() + 1) + "</image>\n";
-    } catch (...) {
-        ZoFreeBuffer(base64);
-        throw;
-    }
-    ZoFreeBuffer(base64);
-    self.addLeaf(std::move(text));
-    return *this;
+    const std::uint64_t encoded = encodedLength(size);
+    std::string text = "<image" + attributes + ">\n";
+    const std::size_t dataStart = text.size();
+    text.resize(dataStart + static_cast<std::size_t>(encoded));
+    Base64EncodeState state;
+    std::size_t written = encodeBlock(png, size, &text[dataStart], state);
+    written += encodeEnd(&text[dataStart + written], state);
+    text.resize(dataStart + written);
+    return text + indentation(level + 1) + "</image>\n";
 }
 
-// ---------------------------------------------------------------------------
-// Transforms.
-
-namespace {
 TransformNode& addTransform(GraphicsNode& parent, const char* name, std::string attributes, std::string head) {
-    auto child = std::make_unique<TransformNode>(parent.level() + 1, name, std::move(attributes), std::move(head));
-    TransformNode& transform = *child;
-    parent.add(std::move(child));
-    return transform;
+    return parent.add(
+        std::make_unique<TransformNode>(parent.level() + 1, name, std::move(attributes), std::move(head)));
 }
-}  // namespace
-
-ZoDrawTransform& ZoDrawGraphics::transform(const ZoGePoint3d& origin, const ZoGeVector3d& xAxis,
-                                           const ZoGeVector3d& yAxis, const ZoGeVector3d& zAxis) {
-    GraphicsNode& self = nodeOf(*this);
-    checkNesting("transform", self.level() + 3);  // transform, matrix, its components
-    const int matrixLevel = self.level() + 2;
-    const std::string componentIndent = indentation(matrixLevel + 1);
-    const auto component = [&](const char* name, const std::string& point) {
-        return componentIndent + "<" + name + ">" + point + "</" + name + ">\n";
-    };
-    std::string head = indentation(matrixLevel) + "<matrix>\n" +
-                       component("origin", checkedPoint("origin", "", origin)) +
-                       component("xAxis", checkedPoint("xAxis", "", xAxis)) +
-                       component("yAxis", checkedPoint("yAxis", "", yAxis)) +
-                       component("zAxis", checkedPoint("zAxis", "", zAxis)) + indentation(matrixLevel) +
-                       "</matrix>\n";
-    return addTransform(self, "transform", "", std::move(head));
-}
-
-ZoDrawTransform& ZoDrawGraphics::positionTransform(ZoDrawPosition type, const ZoGePoint3d& offset) {
-    GraphicsNode& self = nodeOf(*this);
-    checkNesting("positionTransform", self.level() + 1);
-    std::string attributes =
-        attributeText("type", checkedKeyword("positionTransform", "type", type, positionName)) +
-        attributeText("offset", checkedPoint("positionTransform", "offset", offset));
-    return addTransform(self, "positionTransform", std::move(attributes), "");
-}
-
-ZoDrawTransform& ZoDrawGraphics::scaleTransform(ZoDrawScale type, const ZoGePoint3d& extents) {
-    GraphicsNode& self = nodeOf(*this);
-    checkNesting("scaleTransform", self.level() + 1);
-    std::string attributes = attributeText("type", checkedKeyword("scaleTransform", "type", type, scaleName)) +
-                             attributeText("extents", checkedPoint("scaleTransform", "extents", extents));
-    return addTransform(self, "scaleTransform", std::move(attributes), "");
-}
-
-ZoDrawTransform& ZoDrawGraphics::rotateTransform(ZoDrawOrientation type, double angle, const ZoGeVector3d& zAxis) {
-    GraphicsNode& self = nodeOf(*this);
-    checkNesting("rotateTransform", self.level() + 1);
-    std::string attributes =
-        attributeText("type", checkedKeyword("rotateTransform", "type", type, orientationName)) +
-        attributeText("zAxis", checkedPoint("rotateTransform", "zAxis", zAxis)) +
-        attributeText("angle", checkedNumber("rotateTransform", "angle", angle));
-    return addTransform(self, "rotateTransform", std::move(attributes), "");
-}
-
-ZoDrawGraphics& ZoDrawTransform::graphics() { return static_cast<TransformNode&>(*this).addGraphics(); }
 
 // ---------------------------------------------------------------------------
-// The document.
+// The document's text.
 
-ZoDrawDocument::ZoDrawDocument() : root_(new Root) {}
-ZoDrawDocument::~ZoDrawDocument() { delete root_; }
-// A moved-from document is empty, as a new one.
-ZoDrawDocument::ZoDrawDocument(ZoDrawDocument&& other) : root_(new Root) { std::swap(root_, other.root_); }
-ZoDrawDocument& ZoDrawDocument::operator=(ZoDrawDocument&& other) {
-    if (this != &other) {
-        Root* fresh = new Root;
-        delete root_;
-        root_ = other.root_;
-        other.root_ = fresh;
-    }
-    return *this;
-}
-
-ZoDrawDocument& ZoDrawDocument::setCursor(const char* text, std::size_t length) {
-    root_->cursor = checkedText("drawable", "cursor", text, length);
-    root_->hasCursor = true;
-    return *this;
-}
-
-ZoDrawGraphics& ZoDrawDocument::graphics() {
-    auto child = std::make_unique<GraphicsNode>(2);
-    GraphicsNode& graphics = *child;
-    root_->graphics.push_back(std::move(child));
-    return graphics;
-}
-
-char* ZoDrawDocument::newText(std::uint64_t& length) const {
+char* newText(const Root& root, std::uint64_t& length) {
     Output counter(nullptr);
-    root_->write(counter);
+    root.write(counter);
     const std::uint64_t body = counter.length();
     const std::size_t commentLength = sizeof kTailComment - 1;
     const std::size_t tail = body > kParserLookupLimit ? kTailComments * commentLength : 0;
     if (body + tail > kMaxDocumentBytes)
-        throw ZoDrawWriteError("drawable", "", std::to_string(body + tail) + " bytes",
-                               "is longer than the 2147483647 bytes a drawable holds");
+        throw Refusal("drawable", "", integerText(body + tail) + " bytes",
+                      "is longer than the " + integerText(kMaxDocumentBytes) + " bytes a drawable holds");
+    // For ZoFreeBuffer, which releases the encoding functions' buffers.
     std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(body + tail) + 1]);
     Output out(buffer.get());
-    root_->write(out);  // allocates on its way, and may run out of memory
+    root.write(out);  // allocates on its way, and may run out of memory
     for (std::size_t at = 0; at < tail; at += commentLength)
         std::memcpy(buffer.get() + body + at, kTailComment, commentLength);
     buffer[body + tail] = '\0';
@@ -722,15 +562,187 @@ char* ZoDrawDocument::newText(std::uint64_t& length) const {
     return buffer.release();
 }
 
-void ZoDrawDocument::storeIn(ZoGiXmlDrawStream& drawable) const {
-    std::uint64_t length = 0;
-    std::unique_ptr<char[]> text(newText(length));
-    // setXmlString leaves the empty text when it cannot copy: the previous
-    // one is kept aside to be put back then.
-    const std::string previous(drawable.xmlString(), static_cast<std::size_t>(drawable.xmlStringLength()));
-    drawable.setXmlString(text.get());
-    if (static_cast<std::uint64_t>(drawable.xmlStringLength()) != length) {
-        drawable.setXmlString(previous.c_str());
-        throw std::bad_alloc();
-    }
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The calls.
+
+ZoDrawDocumentTree* ZoDrawDocumentCreate() {
+    return reinterpret_cast<ZoDrawDocumentTree*>(new (std::nothrow) Root);
+}
+
+void ZoDrawDocumentDestroy(ZoDrawDocumentTree* document) { delete &rootOf(document); }
+
+std::int32_t ZoDrawDocumentSetCursor(ZoDrawDocumentTree* document, const char* text, std::size_t length,
+                                     ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] {
+        Root& root = rootOf(document);
+        root.cursor = checkedText("drawable", "cursor", text, length);
+        root.hasCursor = true;
+    });
+}
+
+std::int32_t ZoDrawDocumentAddGraphics(ZoDrawDocumentTree* document, ZoDrawGraphicsElement** added,
+                                       ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] {
+        Root& root = rootOf(document);
+        auto child = std::make_unique<GraphicsNode>(2);
+        GraphicsNode& graphics = *child;
+        root.graphics.push_back(std::move(child));
+        *added = handleOf(graphics);
+    });
+}
+
+std::int32_t ZoDrawDocumentWriteText(const ZoDrawDocumentTree* document, char** text, std::uint64_t* length,
+                                     ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] { *text = newText(rootOf(document), *length); });
+}
+
+std::int32_t ZoDrawGraphicsSetId(ZoDrawGraphicsElement* graphics, const char* text, std::size_t length,
+                                 ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] { nodeOf(graphics).set("id", checkedText("graphics", "id", text, length)); });
+}
+
+std::int32_t ZoDrawGraphicsSetColor(ZoDrawGraphicsElement* graphics, std::uint8_t red, std::uint8_t green,
+                                    std::uint8_t blue, ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] { nodeOf(graphics).set("color", colorText(red, green, blue)); });
+}
+
+std::int32_t ZoDrawGraphicsSetLineType(ZoDrawGraphicsElement* graphics, std::int32_t type,
+                                       ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] {
+        nodeOf(graphics).set("linetype", checkedKeyword("graphics", "linetype", type, words::kLineTypes));
+    });
+}
+
+std::int32_t ZoDrawGraphicsSetLineWeight(ZoDrawGraphicsElement* graphics, std::int32_t weight,
+                                         ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] { nodeOf(graphics).set("lineweight", integerText(weight)); });
+}
+
+std::int32_t ZoDrawGraphicsSetFilled(ZoDrawGraphicsElement* graphics, std::int32_t filled,
+                                     ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] { nodeOf(graphics).set("filled", filled != 0 ? "true" : "false"); });
+}
+
+std::int32_t ZoDrawGraphicsAddGraphics(ZoDrawGraphicsElement* graphics, ZoDrawGraphicsElement** added,
+                                       ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] {
+        GraphicsNode& self = nodeOf(graphics);
+        checkNesting("graphics", self.level() + 1);
+        *added = handleOf(self.add(std::make_unique<GraphicsNode>(self.level() + 1)));
+    });
+}
+
+std::int32_t ZoDrawGraphicsAddLine(ZoDrawGraphicsElement* graphics, const ZoGePoint3d* start, const ZoGePoint3d* end,
+                                   ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] {
+        GraphicsNode& self = nodeOf(graphics);
+        checkNesting("line", self.level() + 1);
+        self.addLeaf("<line" + attributeText("start", checkedPoint("line", "start", *start)) +
+                     attributeText("end", checkedPoint("line", "end", *end)) + "/>\n");
+    });
+}
+
+std::int32_t ZoDrawGraphicsAddPolyline(ZoDrawGraphicsElement* graphics, const ZoGePoint3d* points,
+                                       std::size_t count, std::int32_t closed, ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] {
+        GraphicsNode& self = nodeOf(graphics);
+        checkNesting("polyline", self.level() + 3);
+        // One point draws nothing; fewer than three closed draw nothing, or
+        // an open segment.
+        if (closed == 0 && count < 2)
+            throw Refusal("polyline", "", integerText(count) + " points", "is too few: a polyline needs 2");
+        if (closed != 0 && count < 3)
+            throw Refusal("polyline", "isClosed", integerText(count) + " points", "is too few: a polygon needs 3");
+        self.addLeaf(polylineText("vertex", points, count, closed != 0, self.level() + 1));
+    });
+}
+
+std::int32_t ZoDrawGraphicsAddCircle(ZoDrawGraphicsElement* graphics, const ZoGePoint3d* center, double radius,
+                                     const ZoGeVector3d* normal, ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] {
+        GraphicsNode& self = nodeOf(graphics);
+        checkNesting("circle", self.level() + 1);
+        std::string text = "<circle" + attributeText("center", checkedPoint("circle", "center", *center)) +
+                           attributeText("radius", checkedNumber("circle", "radius", radius));
+        text += attributeText("normal", checkedPoint("circle", "normal", *normal));
+        self.addLeaf(text + "/>\n");
+    });
+}
+
+std::int32_t ZoDrawGraphicsAddImage(ZoDrawGraphicsElement* graphics, const unsigned char* png, std::size_t size,
+                                    const ZoDrawImagePlacement* placement, ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] {
+        GraphicsNode& self = nodeOf(graphics);
+        checkNesting("image", self.level() + 1);
+        self.addLeaf(imageText(self.level(), png, size, *placement));
+    });
+}
+
+std::int32_t ZoDrawGraphicsAddTransform(ZoDrawGraphicsElement* graphics, const ZoGePoint3d* origin,
+                                        const ZoGeVector3d* xAxis, const ZoGeVector3d* yAxis,
+                                        const ZoGeVector3d* zAxis, ZoDrawTransformElement** added,
+                                        ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] {
+        GraphicsNode& self = nodeOf(graphics);
+        checkNesting("transform", self.level() + 3);  // transform, matrix, its components
+        const int matrixLevel = self.level() + 2;
+        const std::string componentIndent = indentation(matrixLevel + 1);
+        const auto component = [&](const char* name, const std::string& point) {
+            return componentIndent + "<" + name + ">" + point + "</" + name + ">\n";
+        };
+        std::string head = indentation(matrixLevel) + "<matrix>\n" +
+                           component("origin", checkedPoint("origin", "", *origin)) +
+                           component("xAxis", checkedPoint("xAxis", "", *xAxis)) +
+                           component("yAxis", checkedPoint("yAxis", "", *yAxis)) +
+                           component("zAxis", checkedPoint("zAxis", "", *zAxis)) + indentation(matrixLevel) +
+                           "</matrix>\n";
+        *added = handleOf(addTransform(self, "transform", "", std::move(head)));
+    });
+}
+
+std::int32_t ZoDrawGraphicsAddPositionTransform(ZoDrawGraphicsElement* graphics, std::int32_t type,
+                                                const ZoGePoint3d* offset, ZoDrawTransformElement** added,
+                                                ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] {
+        GraphicsNode& self = nodeOf(graphics);
+        checkNesting("positionTransform", self.level() + 1);
+        std::string attributes =
+            attributeText("type", checkedKeyword("positionTransform", "type", type, words::kPositionTypes)) +
+            attributeText("offset", checkedPoint("positionTransform", "offset", *offset));
+        *added = handleOf(addTransform(self, "positionTransform", std::move(attributes), ""));
+    });
+}
+
+std::int32_t ZoDrawGraphicsAddScaleTransform(ZoDrawGraphicsElement* graphics, std::int32_t type,
+                                             const ZoGePoint3d* extents, ZoDrawTransformElement** added,
+                                             ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] {
+        GraphicsNode& self = nodeOf(graphics);
+        checkNesting("scaleTransform", self.level() + 1);
+        std::string attributes =
+            attributeText("type", checkedKeyword("scaleTransform", "type", type, words::kScaleTypes)) +
+            attributeText("extents", checkedPoint("scaleTransform", "extents", *extents));
+        *added = handleOf(addTransform(self, "scaleTransform", std::move(attributes), ""));
+    });
+}
+
+std::int32_t ZoDrawGraphicsAddRotateTransform(ZoDrawGraphicsElement* graphics, std::int32_t type, double angle,
+                                              const ZoGeVector3d* zAxis, ZoDrawTransformElement** added,
+                                              ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] {
+        GraphicsNode& self = nodeOf(graphics);
+        checkNesting("rotateTransform", self.level() + 1);
+        std::string attributes =
+            attributeText("type", checkedKeyword("rotateTransform", "type", type, words::kOrientationTypes)) +
+            attributeText("zAxis", checkedPoint("rotateTransform", "zAxis", *zAxis)) +
+            attributeText("angle", checkedNumber("rotateTransform", "angle", angle));
+        *added = handleOf(addTransform(self, "rotateTransform", std::move(attributes), ""));
+    });
+}
+
+std::int32_t ZoDrawTransformAddGraphics(ZoDrawTransformElement* transform, ZoDrawGraphicsElement** added,
+                                        ZoDrawWriteFailure* failure) {
+    return guarded(failure, [&] { *added = handleOf(nodeOf(transform).addGraphics()); });
 }

@@ -18,7 +18,10 @@ enum class Feeding {
     FreshPull,
     // What a draw uses: the whole text pushed as one terminated chunk into a
     // context kept from the parse before, for texts up to
-    // kMaxPushedTextBytes (platform/limits.h); longer ones as FreshPull. Pushing skips the
+    // kMaxPushedTextBytes (platform/limits.h); longer ones as FreshPull, and
+    // so are the few that pushing would read otherwise (an encoding told
+    // only by the first bytes, EBCDIC say, or an XML declaration longer
+    // than kMaxPushedDeclarationBytes). Pushing skips the
     // re-checking of the input near its end that pulling from memory does on
     // every token, and a kept context makes no dictionary (whose creation
     // takes a process-wide lock in libxml2).

@@ -7,5 +7,5 @@
 class ElementHandler_drawable : public ElementHandler {
 public:
     void onStart(XmlDrawer& drawer, const AttributeList& attributes) override;
-    HandlerPtr createChild(XmlDrawer& drawer, const char* localName) override;
+    ElementHandler* createChild(XmlDrawer& drawer, const char* localName) override;
 };

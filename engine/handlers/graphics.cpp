@@ -13,6 +13,9 @@
 #include "values/value_parsers.h"
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
+#include "vocabulary/ZoDrawVocabulary.h"
+
+using namespace ZoDrawVocabulary;
 
 namespace {
 // Line types live on drawable traits only.
@@ -35,29 +38,29 @@ bool ElementHandler_graphics::firstChange(SavedFlag flag) {
 void ElementHandler_graphics::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
     ZoGiEntityTraits* traits = drawer.currentTraits();
     for (const Attribute attribute : attributes) {
-        if (attribute.is("color")) {
+        if (attribute.is(attribute::color)) {
             ZoCmEntityColor color;
             if (!traits || !parseColor(color, attribute.valueBegin, attribute.length())) continue;
             if (firstChange(kSavedColor)) savedColor = traits->currentColor();
             traits->applyColor(color);
-        } else if (attribute.is("id")) {
+        } else if (attribute.is(attribute::id)) {
             if (!traits) continue;
             const std::int64_t marker =
                 drawer.pushMarker(attribute.valueBegin, static_cast<std::size_t>(attribute.length()));
             savedFlags |= kSavedMarker;
             ++markersPushed;
             traits->applyMarker(marker);
-        } else if (attribute.is("linetype")) {
+        } else if (attribute.is(attribute::linetype)) {
             ZoGiDrawableTraits* drawableTraits = asDrawableTraits(traits);
             if (!drawableTraits) continue;
             if (firstChange(kSavedLineType)) savedLineType = drawableTraits->currentLineType();
             drawableTraits->applyLineType(drawer.lineTypes().code(attribute.valueBegin, attribute.length()));
-        } else if (attribute.is("lineweight")) {
+        } else if (attribute.is(attribute::lineweight)) {
             std::int32_t weight = 0;
             if (!traits || !parseInt(weight, attribute.valueBegin, attribute.length())) continue;
             if (firstChange(kSavedLineWeight)) savedLineWeight = traits->currentLineWeight();
             traits->applyLineWeight(weight);
-        } else if (attribute.is("filled")) {
+        } else if (attribute.is(attribute::filled)) {
             if (!traits) continue;
             if (firstChange(kSavedFill)) savedFill = traits->currentFill();
             traits->applyFill(isTrue(attribute.valueBegin, attribute.length()) ? 1 : 2);
@@ -82,17 +85,17 @@ void ElementHandler_graphics::onEnd(XmlDrawer& drawer) {
     if (savedFlags & kSavedFill) traits->applyFill(savedFill);
 }
 
-HandlerPtr ElementHandler_graphics::createChild(XmlDrawer& drawer, const char* name) {
-    if (sameName(name, "line")) return drawer.make<ElementHandler_line>();
-    if (sameName(name, "polyline")) return drawer.make<ElementHandler_polyline>();
+ElementHandler* ElementHandler_graphics::createChild(XmlDrawer& drawer, const char* name) {
+    if (sameName(name, element::line)) return drawer.make<ElementHandler_line>();
+    if (sameName(name, element::polyline)) return drawer.make<ElementHandler_polyline>();
     // Accepted and read, but nothing is drawn for it here.
-    if (sameName(name, "vertices")) return drawer.make<ElementHandler_vertices>(drawer);
-    if (sameName(name, "circle")) return drawer.make<ElementHandler_circle>();
-    if (sameName(name, "image")) return drawer.make<ElementHandler_image>();
-    if (sameName(name, "transform")) return drawer.make<ElementHandler_transform>();
-    if (sameName(name, "positionTransform")) return drawer.make<ElementHandler_positionTransform>();
-    if (sameName(name, "scaleTransform")) return drawer.make<ElementHandler_scaleTransform>();
-    if (sameName(name, "rotateTransform")) return drawer.make<ElementHandler_rotateTransform>();
-    if (sameName(name, "graphics")) return drawer.make<ElementHandler_graphics>();
+    if (sameName(name, element::vertices)) return drawer.make<ElementHandler_vertices>(drawer);
+    if (sameName(name, element::circle)) return drawer.make<ElementHandler_circle>();
+    if (sameName(name, element::image)) return drawer.make<ElementHandler_image>();
+    if (sameName(name, element::transform)) return drawer.make<ElementHandler_transform>();
+    if (sameName(name, element::positionTransform)) return drawer.make<ElementHandler_positionTransform>();
+    if (sameName(name, element::scaleTransform)) return drawer.make<ElementHandler_scaleTransform>();
+    if (sameName(name, element::rotateTransform)) return drawer.make<ElementHandler_rotateTransform>();
+    if (sameName(name, element::graphics)) return drawer.make<ElementHandler_graphics>();
     return nullptr;
 }

@@ -13,7 +13,7 @@ public:
 
     void onStart(XmlDrawer& drawer, const AttributeList& attributes) override;
     void onEnd(XmlDrawer& drawer) override;
-    HandlerPtr createChild(XmlDrawer& drawer, const char* localName) override;
+    ElementHandler* createChild(XmlDrawer& drawer, const char* localName) override;
 
 private:
     enum SavedFlag : unsigned {

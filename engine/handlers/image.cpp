@@ -4,6 +4,9 @@
 #include "engine/xml_drawer.h"
 #include "image/image_decoder.h"
 #include "platform/limits.h"
+#include "vocabulary/ZoDrawVocabulary.h"
+
+using namespace ZoDrawVocabulary;
 
 namespace {
 
@@ -26,27 +29,27 @@ void ElementHandler_image::onStart(XmlDrawer& drawer, const AttributeList& attri
     for (const Attribute attribute : attributes) {
         const char* value = attribute.valueBegin;
         const std::int32_t length = attribute.length();
-        if (attribute.is("position")) {
+        if (attribute.is(attribute::position)) {
             positionRead = parsePoint(position, value, length, drawer.numbers()) || positionRead;
-        } else if (attribute.is("srcWidth")) {
+        } else if (attribute.is(attribute::srcWidth)) {
             std::int32_t n = 0;
             if (parseInt(n, value, length)) {
                 width = n;
                 widthRead = n > 0;
             }
-        } else if (attribute.is("srcHeight")) {
+        } else if (attribute.is(attribute::srcHeight)) {
             std::int32_t n = 0;
             if (parseInt(n, value, length)) {
                 height = n;
                 heightRead = n > 0;
             }
-        } else if (attribute.is("uDir")) {
+        } else if (attribute.is(attribute::uDir)) {
             uRead = parsePoint(uDir, value, length, drawer.numbers()) || uRead;
-        } else if (attribute.is("vDir")) {
+        } else if (attribute.is(attribute::vDir)) {
             vRead = parsePoint(vDir, value, length, drawer.numbers()) || vRead;
-        } else if (attribute.is("xOffset")) {
+        } else if (attribute.is(attribute::xOffset)) {
             parseDouble(xOffset, value, length, drawer.numbers());  // unreadable: stays 0
-        } else if (attribute.is("yOffset")) {
+        } else if (attribute.is(attribute::yOffset)) {
             parseDouble(yOffset, value, length, drawer.numbers());
         }
     }

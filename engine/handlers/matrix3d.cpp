@@ -2,20 +2,32 @@
 
 #include "engine/handlers/oxyz.h"
 #include "engine/xml_drawer.h"
+#include "vocabulary/ZoDrawVocabulary.h"
 
-HandlerPtr ElementHandler_matrix3d::createChild(XmlDrawer& drawer, const char* localName) {
+using namespace ZoDrawVocabulary;
+
+ElementHandler* ElementHandler_matrix3d::createChild(XmlDrawer& drawer, const char* localName) {
     // In component order; each name compared against its literal, which
     // unrolls into a few byte compares.
-    if (sameName(localName, "origin")) return drawer.make<ElementHandler_oxyz>(0);
-    if (sameName(localName, "xAxis")) return drawer.make<ElementHandler_oxyz>(1);
-    if (sameName(localName, "yAxis")) return drawer.make<ElementHandler_oxyz>(2);
-    if (sameName(localName, "zAxis")) return drawer.make<ElementHandler_oxyz>(3);
-    return nullptr;
+    std::int32_t component;
+    if (sameName(localName, element::origin))
+        component = 0;
+    else if (sameName(localName, element::xAxis))
+        component = 1;
+    else if (sameName(localName, element::yAxis))
+        component = 2;
+    else if (sameName(localName, element::zAxis))
+        component = 3;
+    else
+        return nullptr;
+    openPart_ = drawer.make<ElementHandler_oxyz>(component);
+    return openPart_;
 }
 
 void ElementHandler_matrix3d::onChildEnd(XmlDrawer&, ElementHandler& child) {
-    auto* part = childAs<ElementHandler_oxyz>(child);
-    if (part == nullptr || !part->parsed()) return;
+    ElementHandler_oxyz* part = openPart_;
+    openPart_ = nullptr;
+    if (&child != part || !part->parsed()) return;
     const ZoGePoint3d& p = part->point();
     const ZoGeVector3d asVector(p.x, p.y, p.z);
     switch (part->component()) {

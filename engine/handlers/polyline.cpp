@@ -4,23 +4,28 @@
 #include "values/value_parsers.h"
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
+#include "vocabulary/ZoDrawVocabulary.h"
+
+using namespace ZoDrawVocabulary;
 
 void ElementHandler_polyline::onStart(XmlDrawer&, const AttributeList& attributes) {
     // A true value closes the figure; a later value that is not true does not
     // reopen it (the same attribute may come twice under two prefixes).
     for (const Attribute attribute : attributes) {
-        if (attribute.is("isClosed") && isTrue(attribute.valueBegin, attribute.length())) closed = true;
+        if (attribute.is(attribute::isClosed) && isTrue(attribute.valueBegin, attribute.length())) closed = true;
     }
 }
 
-HandlerPtr ElementHandler_polyline::createChild(XmlDrawer& drawer, const char* localName) {
-    if (sameName(localName, "vertices")) return drawer.make<ElementHandler_vertices>(drawer);
-    return nullptr;
+ElementHandler* ElementHandler_polyline::createChild(XmlDrawer& drawer, const char* localName) {
+    if (!sameName(localName, element::vertices)) return nullptr;
+    openVertices_ = drawer.make<ElementHandler_vertices>(drawer);
+    return openVertices_;
 }
 
 void ElementHandler_polyline::onChildEnd(XmlDrawer& drawer, ElementHandler& child) {
-    auto* vertices = childAs<ElementHandler_vertices>(child);
-    if (vertices == nullptr) return;
+    ElementHandler_vertices* vertices = openVertices_;
+    openVertices_ = nullptr;
+    if (&child != vertices) return;
     const std::vector<ZoGePoint3d>& points = vertices->points();
     const auto count = static_cast<std::int32_t>(points.size());
     if (count < 2) return;

@@ -4,6 +4,9 @@
 #include "values/value_parsers.h"
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
+#include "vocabulary/ZoDrawVocabulary.h"
+
+using namespace ZoDrawVocabulary;
 
 namespace {
 // Reads "type" from table and the point attribute valueName; true when both read.
@@ -11,7 +14,7 @@ bool readTypeAndValue(const XmlDrawer& drawer, const AttributeList& attributes, 
                       const char* valueName, std::int32_t& code, ZoGePoint3d& value) {
     bool typeRead = false, valueRead = false;
     for (const Attribute attribute : attributes) {
-        if (attribute.is("type"))
+        if (attribute.is(attribute::type))
             typeRead = lookUpBehaviour(table, attribute.valueBegin, attribute.length(), code) || typeRead;
         else if (attribute.is(valueName))
             valueRead = parsePoint(value, attribute.valueBegin, attribute.length(), drawer.numbers()) || valueRead;
@@ -23,7 +26,7 @@ bool readTypeAndValue(const XmlDrawer& drawer, const AttributeList& attributes, 
 void ElementHandler_positionTransform::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
     std::int32_t code = 0;
     ZoGePoint3d offset(0.0, 0.0, 0.0);
-    if (!readTypeAndValue(drawer, attributes, positionBehaviour, "offset", code, offset)) return;
+    if (!readTypeAndValue(drawer, attributes, positionBehaviour, attribute::offset, code, offset)) return;
     pushCount = 1;
     drawer.currentGeometry()->pushPositionTransform(code, offset);
 }
@@ -31,7 +34,7 @@ void ElementHandler_positionTransform::onStart(XmlDrawer& drawer, const Attribut
 void ElementHandler_scaleTransform::onStart(XmlDrawer& drawer, const AttributeList& attributes) {
     std::int32_t code = 0;
     ZoGePoint3d extents(0.0, 0.0, 0.0);
-    if (!readTypeAndValue(drawer, attributes, scaleBehaviour, "extents", code, extents)) return;
+    if (!readTypeAndValue(drawer, attributes, scaleBehaviour, attribute::extents, code, extents)) return;
     pushCount = 1;
     drawer.currentGeometry()->pushScaleTransform(code, extents);
 }

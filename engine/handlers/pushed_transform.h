@@ -11,7 +11,7 @@
 class PushedTransformHandler : public ElementHandler {
 public:
     void onEnd(XmlDrawer& drawer) override;
-    HandlerPtr createChild(XmlDrawer& drawer, const char* localName) override;
+    ElementHandler* createChild(XmlDrawer& drawer, const char* localName) override;
 
 protected:
     // Number of transforms this element's start pushed.

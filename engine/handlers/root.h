@@ -5,5 +5,5 @@
 // The level above the document element: only "drawable" is accepted there.
 class ElementHandler_root : public ElementHandler {
 public:
-    HandlerPtr createChild(XmlDrawer& drawer, const char* localName) override;
+    ElementHandler* createChild(XmlDrawer& drawer, const char* localName) override;
 };

@@ -4,6 +4,9 @@
 #include "values/value_parsers.h"
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
+#include "vocabulary/ZoDrawVocabulary.h"
+
+using namespace ZoDrawVocabulary;
 
 namespace {
 // Angles closer to zero than this push no rotation.
@@ -16,11 +19,11 @@ void ElementHandler_rotateTransform::onStart(XmlDrawer& drawer, const AttributeL
     std::int32_t code = 0;
     bool typeRead = false;
     for (const Attribute attribute : attributes) {
-        if (attribute.is("type"))
+        if (attribute.is(attribute::type))
             typeRead = lookUpBehaviour(orientationBehaviour, attribute.valueBegin, attribute.length(), code) || typeRead;
-        else if (attribute.is("zAxis"))
+        else if (attribute.is(attribute::zAxis))
             parsePoint(axis, attribute.valueBegin, attribute.length(), drawer.numbers());  // unreadable: stays (0, 0, 1)
-        else if (attribute.is("angle"))
+        else if (attribute.is(attribute::angle))
             parseDouble(angle, attribute.valueBegin, attribute.length(), drawer.numbers());  // unreadable: stays 0
     }
     if (!typeRead) return;

@@ -4,21 +4,28 @@
 #include "engine/handlers/matrix3d.h"
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
+#include "vocabulary/ZoDrawVocabulary.h"
+
+using namespace ZoDrawVocabulary;
 
 void ElementHandler_transform::onEnd(XmlDrawer& drawer) {
     for (; pushCount > 0; --pushCount) drawer.currentGeometry()->popTransform();
 }
 
-HandlerPtr ElementHandler_transform::createChild(XmlDrawer& drawer, const char* localName) {
-    if (sameName(localName, "matrix")) return drawer.make<ElementHandler_matrix3d>();
+ElementHandler* ElementHandler_transform::createChild(XmlDrawer& drawer, const char* localName) {
+    if (sameName(localName, element::matrix)) {
+        openMatrix_ = drawer.make<ElementHandler_matrix3d>();
+        return openMatrix_;
+    }
     // Content is never drawn under a matrix that was meant but not applied.
-    if (sameName(localName, "graphics") && applied) return drawer.make<ElementHandler_graphics>();
+    if (sameName(localName, element::graphics) && applied) return drawer.make<ElementHandler_graphics>();
     return nullptr;
 }
 
 void ElementHandler_transform::onChildEnd(XmlDrawer& drawer, ElementHandler& child) {
-    auto* matrixChild = childAs<ElementHandler_matrix3d>(child);
-    if (matrixChild == nullptr) return;
+    ElementHandler_matrix3d* matrixChild = openMatrix_;
+    if (&child != matrixChild) return;  // a "graphics" child
+    openMatrix_ = nullptr;
     applied = matrixChild->isComplete();
     if (!applied) return;
     ZoGeMatrix3d matrix;

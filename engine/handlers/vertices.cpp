@@ -2,6 +2,9 @@
 
 #include "engine/handlers/vertex.h"
 #include "engine/xml_drawer.h"
+#include "vocabulary/ZoDrawVocabulary.h"
+
+using namespace ZoDrawVocabulary;
 
 ElementHandler_vertices::ElementHandler_vertices(XmlDrawer& drawer)
     : ElementHandler(IgnoresText{}), drawer_(drawer) {
@@ -14,8 +17,8 @@ ElementHandler_vertices::~ElementHandler_vertices() {
     if (points_.capacity() > drawer_.spareVertices().capacity()) drawer_.spareVertices().swap(points_);
 }
 
-HandlerPtr ElementHandler_vertices::createChild(XmlDrawer& drawer, const char* localName) {
-    if (localName == drawer.vertexName() || sameName(localName, "vertex")) return lentHandler(vertex_);
+ElementHandler* ElementHandler_vertices::createChild(XmlDrawer& drawer, const char* localName) {
+    if (localName == drawer.vertexName() || sameName(localName, element::vertex)) return drawer.lend(vertex_);
     return nullptr;
 }
 

@@ -16,7 +16,7 @@ public:
     explicit ElementHandler_vertices(XmlDrawer& drawer);
     ~ElementHandler_vertices() override;
 
-    HandlerPtr createChild(XmlDrawer& drawer, const char* localName) override;
+    ElementHandler* createChild(XmlDrawer& drawer, const char* localName) override;
     void onChildEnd(XmlDrawer& drawer, ElementHandler& child) override;
 
     const std::vector<ZoGePoint3d>& points() const { return points_; }

@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.16)
 # Lists the names that LIBRARY exports and fails on any that is not public:
 # the members, virtual table and type information of ZoGiXmlDrawStream, the
-# document writer's classes and its error, the version query, the
+# document writer's plain calls (C names), the version query, the
 # encoding functions, ZoFreeBuffer and DllMain. The public names must all be
 # there too, so that an empty listing cannot pass.
 #
@@ -32,17 +32,15 @@ set(_public
   "^_Z12ZoFreeBufferPv$"
   "^_Z23ZoDrawStreamVersionTextv$"
   "^_Z19ZoDrawStreamVersionv$"
-  "^_ZNK?14ZoDrawDocument"            # the document writer's classes
-  "^_ZNK?14ZoDrawGraphics"
-  "^_ZNK?15ZoDrawTransform"
-  "^_ZNK?16ZoDrawWriteError"
-  "^_ZT[VIS]16ZoDrawWriteError$"
+  "^ZoDrawDocument(Create|Destroy|SetCursor|AddGraphics|WriteText)$"  # the document writer's calls
+  "^ZoDrawGraphics(Set(Id|Color|LineType|LineWeight|Filled)|Add(Graphics|Line|Polyline|Circle|Image|Transform|PositionTransform|ScaleTransform|RotateTransform))$"
+  "^ZoDrawTransformAddGraphics$"
   "^DllMain$")
 set(_required
   _ZTV17ZoGiXmlDrawStream _ZTI17ZoGiXmlDrawStream _ZN17ZoGiXmlDrawStream6gpDescE
   _ZN17ZoGiXmlDrawStream12setXmlStringEPKc _Z14ZoEncodeBitmapPK${_bitmap_info} _Z12ZoFreeBufferPv DllMain
-  _Z23ZoDrawStreamVersionTextv _Z19ZoDrawStreamVersionv _ZTI16ZoDrawWriteError _ZNK14ZoDrawDocument7storeInER17ZoGiXmlDrawStream
-  _ZN14ZoDrawGraphics4lineERK11ZoGePoint3dS2_ _ZN15ZoDrawTransform8graphicsEv)
+  _Z23ZoDrawStreamVersionTextv _Z19ZoDrawStreamVersionv ZoDrawDocumentCreate ZoDrawDocumentWriteText
+  ZoDrawGraphicsAddLine ZoDrawGraphicsAddImage ZoDrawTransformAddGraphics)
 
 string(REPLACE "\n" ";" _lines "${_listing}")
 if(OBJDUMP)

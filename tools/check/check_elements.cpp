@@ -29,8 +29,8 @@
 
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "values/value_parsers.h"
+#include "image/image_decoder.h"
 #include "image/png_header.h"
-#include "tools/encode/png_rows.h"
 #include "tools/check/check_values.h"
 
 namespace zodraw {
@@ -81,13 +81,32 @@ std::string imageOutcome(const xmlNode* image, bool& isPng) {
                         : "the library draws an opaque black image";
     isPng = true;
     if (haveSize && static_cast<std::uint32_t>(width) == pngWidth && static_cast<std::uint32_t>(height) == pngHeight) {
-        const PngDecoding decoding = decodePngRows(png.get(), static_cast<std::size_t>(length));
-        if (decoding.whole) return "";
-        if (decoding.interlaced)
-            return "the PNG data is cut short or damaged; the library draws the interlaced rows it decodes and "
-                   "leaves the rest opaque black";
-        return "the PNG data is cut short or damaged; the library draws its first " + std::to_string(decoding.rows) +
-               " of " + std::to_string(pngHeight) + " rows, and the rest as opaque black";
+        // An element of no pixels is not drawn at all.
+        if (pngWidth == 0 || pngHeight == 0) return "the PNG has no pixels; the library draws nothing";
+        // What a draw gets, asked of the library's own decoder.
+        const ImageDrawingReport report =
+            examineImageDrawing(png.get(), static_cast<std::size_t>(length), width, height);
+        const std::uint64_t pixels = std::uint64_t(pngWidth) * pngHeight;
+        const std::string drawn =
+            report.interlaced ? std::to_string(report.pixelsFromData) + " of " + std::to_string(pixels) +
+                                    " pixels of the interlaced image"
+                              : "its first " + std::to_string(report.pixelsFromData / pngWidth) + " of " +
+                                    std::to_string(pngHeight) + " rows";
+        // Damage found after the last pixel still draws them all.
+        const std::string rest = report.pixelsFromData == pixels
+                                     ? "; the library draws the whole image all the same"
+                                     : "; the library draws " + drawn + ", and the rest as opaque black";
+        switch (report.drawing) {
+            case ImageDrawing::Whole: return "";
+            case ImageDrawing::FewerRows: return "the PNG's image data ends early" + rest;
+            case ImageDrawing::InvalidData: return "the PNG's image data is not valid compressed data" + rest;
+            case ImageDrawing::WrongCheck: return "the PNG's image data has a wrong check value (Adler-32)" + rest;
+            case ImageDrawing::TooLarge: return "the PNG is too large to draw; the library draws nothing";
+            case ImageDrawing::NotPng:
+            case ImageDrawing::SizeMismatch:
+            case ImageDrawing::Broken: break;
+        }
+        return "the PNG data is cut short or damaged" + rest;
     }
     return "the PNG is " + std::to_string(pngWidth) + " x " + std::to_string(pngHeight) +
            " pixels, but srcWidth and srcHeight say " + trimmed(w) + " x " + trimmed(h) + "; the library draws nothing";
