@@ -53,6 +53,12 @@ async function save(file, text) {
   fs.writeFileSync(file, text);
 }
 
+// What the server prints arrives on its own pipes, after the answers that
+// come from the same change, so it is waited for.
+async function saysOnTerminal(server, pattern) {
+  return waitFor(`zodraw view to say ${pattern}`, () => pattern.test(server.stdout + server.stderr));
+}
+
 async function versionOf(page) {
   return page.evaluate(() => Number(document.body.dataset.version || 0));
 }
@@ -185,7 +191,7 @@ const cases = {
     const scaleBefore = (await getJson(server.port, '/api/state?file=0')).drawing.scale;
     const v2 = await versionOf(page);
     await save(file, PLATE('#FF00FF').replace('<circle center="70,20,0" radius="3"/>', '<circle center="100,20,0" radius="3"/>'));
-    await waitForVersion(page, v2, 2000);
+    await waitForVersion(page, v2);
     const scaleAfter = (await getJson(server.port, '/api/state?file=0')).drawing.scale;
     const after = await page.$eval('#canvas svg', (s) => s.getBoundingClientRect().width / Number(s.getAttribute('width')));
     assert(scaleAfter !== scaleBefore, 'the wider drawing is fitted at another scale');
@@ -202,7 +208,7 @@ const cases = {
     const svg = await page.$eval('#canvas svg', (s) => s.outerHTML);
     let version = await versionOf(page);
     await save(file, PLATE().replace('</graphics>\n  <graphics id="bolt"', '</grafics>\n  <graphics id="bolt"'));
-    await waitForVersion(page, version, 2000);
+    await waitForVersion(page, version);
     const banner = await page.$eval('#banner', (b) => (b.hidden ? '' : b.textContent));
     assert(banner.includes('not well-formed'), `the banner says why: ${banner}`);
     assert(banner.includes('last good drawing'), `the banner says what is shown: ${banner}`);
@@ -211,10 +217,10 @@ const cases = {
     const problems = await page.$$eval('#problems li', (lis) => lis.map((li) => li.textContent).join('\n'));
     assert(/grafics|mismatch|end tag/i.test(problems), `the problem is listed: ${problems}`);
     assert((await page.title()).includes('not shown'), `the title: ${await page.title()}`);
-    assert(/not well-formed/.test(server.stderr), `the terminal says so: ${server.stderr}`);
+    await saysOnTerminal(server, /not well-formed/);
     version = await versionOf(page);
     await save(file, PLATE('#00A0A0'));
-    await waitForVersion(page, version, 2000);
+    await waitForVersion(page, version);
     assert(await page.$eval('#banner', (b) => b.hidden), 'the banner goes');
     assert(!(await page.$eval('#stage', (s) => s.classList.contains('stale'))), 'the drawing is no longer greyed');
     assert(await page.$eval('#canvas svg', (s) => s.outerHTML.includes('#00A0A0')), 'the new drawing');
@@ -270,7 +276,7 @@ const cases = {
     const count = String(runZodraw(['check', plate]).stdout.trim().split('\n').length);
     assert(count > 1, `check finds more problems now: ${count}`);
     await waitFor(`the first tab's count to become ${count}`,
-      () => page.$eval('#tabs button.tab:nth-child(1) .badge', (b, want) => b.textContent === want, count), 2000);
+      () => page.$eval('#tabs button.tab:nth-child(1) .badge', (b, want) => b.textContent === want, count));
     await page.click('#tabs button.tab:nth-child(1)');
     await waitFor('the plate', async () => (await titles(page)).includes('plate:7'));
   },
@@ -318,21 +324,20 @@ const cases = {
     for (const [i, reason] of expected) {
       const state = await stateOf(i);
       assert(state.broken && reason.test(state.reason), `file ${i}: ${state.reason}`);
-      assert(reason.test(server.stderr), `the terminal tells ${reason}: ${server.stderr}`);
+      await saysOnTerminal(server, reason);
     }
     const emptyState = await stateOf(6);
     assert(emptyState.broken && /cannot be shown: the document is empty/.test(emptyState.reason), `the empty file: ${emptyState.reason}`);
     const svgRoot = await stateOf(5);
     assert(svgRoot.problems.some((p) => /svg/.test(p.message)), `the other root is a problem: ${JSON.stringify(svgRoot.problems)}`);
-    assert(/svg\.xml': 1 problem, at line 1: the document element is 'svg', not 'drawable'/.test(server.stdout),
-      `the terminal tells what the other root is: ${server.stdout}`);
+    await saysOnTerminal(server, /svg\.xml': 1 problem, at line 1: the document element is 'svg', not 'drawable'/);
     // The file that vanishes keeps its last drawing, and says it is gone.
     fs.rmSync(vanishing);
     await waitFor('the vanished file', async () => {
       const s = await stateOf(1);
       return s.broken && /No such file/.test(s.reason) && s.drawing && s.drawing.ids[0].id === 'washer';
-    }, 2000);
-    assert(/vanishing\.xml.*No such file/.test(server.stderr), `the terminal tells: ${server.stderr}`);
+    });
+    await saysOnTerminal(server, /vanishing\.xml.*No such file/);
     // In the page: the directory's tab says why.
     await page.click('#tabs button.tab:nth-child(4)');
     await waitFor('the directory\'s banner', () => page.$eval('#banner', (b) => !b.hidden && /is a directory/.test(b.textContent)));
@@ -341,7 +346,7 @@ const cases = {
     // And the server still answers.
     assertEqual((await stateOf(0)).drawing.ids[0].id, 'washer', 'the server answers after all that');
     fs.writeFileSync(vanishing, WASHER.replace('washer', 'back'));
-    await waitFor('the file that came back', async () => !(await stateOf(1)).broken && (await stateOf(1)).drawing.ids[0].id === 'back', 2000);
+    await waitFor('the file that came back', async () => !(await stateOf(1)).broken && (await stateOf(1)).drawing.ids[0].id === 'back');
     assertEqual(server.exited, null, 'the server runs');
   },
 
