@@ -305,30 +305,36 @@ function renderIds(drawing) {
 
 // ---- tabs, title, state ------------------------------------------------------
 
+// The buttons are made once and changed in place: a button replaced under
+// the mouse would lose the click.
 function renderTabs() {
   const nav = el('tabs');
-  nav.textContent = '';
-  page.files.forEach((f, i) => {
-    const b = document.createElement('button');
-    b.type = 'button';
-    b.className = 'tab';
-    b.setAttribute('role', 'tab');
-    b.setAttribute('aria-selected', i === page.current ? 'true' : 'false');
-    b.textContent = f.name;
-    if (f.broken || f.problems) {
-      const badge = document.createElement('span');
-      badge.className = f.broken ? 'badge broken' : 'badge';
-      badge.textContent = f.broken ? '!' : f.problems;
-      b.appendChild(badge);
-    }
-    b.addEventListener('click', () => {
-      if (i === page.current) return;
-      page.current = i;
-      page.pinned = null;
-      renderTabs();
-      load(true);
+  if (nav.children.length !== page.files.length) {
+    nav.textContent = '';
+    page.files.forEach((f, i) => {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.className = 'tab';
+      b.setAttribute('role', 'tab');
+      b.append(document.createTextNode(''), document.createElement('span'));
+      b.addEventListener('click', () => {
+        if (i === page.current) return;
+        page.current = i;
+        page.pinned = null;
+        renderTabs();
+        load(true);
+      });
+      nav.appendChild(b);
     });
-    nav.appendChild(b);
+  }
+  page.files.forEach((f, i) => {
+    const b = nav.children[i];
+    b.setAttribute('aria-selected', i === page.current ? 'true' : 'false');
+    b.firstChild.textContent = f.name;
+    const badge = b.lastChild;
+    badge.hidden = !(f.broken || f.problems);
+    badge.className = f.broken ? 'badge broken' : 'badge';
+    badge.textContent = f.broken ? '!' : String(f.problems);
   });
 }
 
