@@ -12,7 +12,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build, the tests and the tools need.
 PACKAGES := cmake make g++ clang pkg-config libxml2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libclang-rt-14-dev locales \
-            libcpp-httplib-dev chromium
+            libfast-float-dev libcpp-httplib-dev chromium
 # Commands the build and the tests need from whichever package provides
 # them (a node from elsewhere brings its own npm): command, Debian package.
 COMMANDS := node:nodejs npm:npm

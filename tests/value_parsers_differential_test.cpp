@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <cfloat>
 #include <cinttypes>
 #include <cmath>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -283,6 +285,87 @@ TEST(ConversionsAgainstSscanf, EdgeCasesAndGeneratedTexts) {
         comparer.check(text.substr(0, text.find('\0')));
     }
     EXPECT_EQ(comparer.differences(), 0);
+}
+
+// The same hexadecimal float with every significant digit after the 16th
+// made zero, and the lowest bit of the 16th set when any of them was not:
+// a text that a long double holds exactly and that rounds to the same
+// double, since the 16th digit lies below the 54 bits that decide rounding.
+std::string withStickyDigit(std::string text) {
+    int significant = 0;
+    std::size_t sixteenth = std::string::npos;
+    bool dropped = false;
+    for (std::size_t i = text.find_first_of("xX") + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == 'p' || c == 'P') break;
+        if (c == '.' || (significant == 0 && c == '0')) continue;
+        if (++significant == 16) sixteenth = i;
+        if (significant > 16) {
+            dropped = dropped || c != '0';
+            text[i] = '0';
+        }
+    }
+    if (dropped) {
+        const char c = text[sixteenth];
+        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        text[sixteenth] = "0123456789abcdef"[digit | 1];
+    }
+    return text;
+}
+
+// Hexadecimal floats are converted bit by bit (no decimal conversion reads
+// them). Picked texts go against sscanf: ties that dropped digits decide,
+// the subnormals' edges, the largest double and past it. Generated ones go
+// against strtold, which holds up to 16 hexadecimal digits exactly, so that
+// casting it to double rounds once (longer ones with their tail folded into
+// the 16th digit): this C library's own "%lf" rounds some
+// subnormals of 51 or more bits downwards (0x578b6095ded76ap-1078 gives
+// ...76p-1022, where the exact value lies 5/8 of the way to ...77).
+TEST(ConversionsAgainstSscanf, HexadecimalFloatsAreCorrectlyRounded) {
+    ConversionComparer comparer;
+    for (const char* text : {"0x1p-1074", "0x1p-1075", "0x1.0000000000001p-1075", "0x3p-1076",
+                             "0x1.fffffffffffff8p1023", "0x1.fffffffffffff7ffp1023", "0x1p1024",
+                             "0x1.00000000000008p0", "0x1.00000000000018p0", "0x1.000000000000080001p0",
+                             "0x1.fffffffffffffp-1023", "0x0.0000000000000000000000001p0", "0x.8p1",
+                             "0x8000000000000000000001p-200", "0x0p99999999999", "0x1p-99999999999"}) {
+        comparer.check(text);
+    }
+    EXPECT_EQ(comparer.differences(), 0);
+
+    static_assert(LDBL_MANT_DIG >= 64, "a long double holds 16 hexadecimal digits");
+    std::mt19937_64 random(20270103);
+    const auto below = [&random](std::uint64_t bound) { return random() % bound; };
+    const int kAroundExponents[] = {0, 1023, 1024, -1022, -1074, -1075, -1100};
+    int differences = 0;
+    for (int i = 0; i < 200000; ++i) {
+        // Leading zeros, then up to 16 digits (or, one time in four, up to
+        // 40) with a point among them.
+        std::string digits(below(4) == 0 ? below(20) : 0, '0');
+        const std::uint64_t count = 1 + below(below(4) == 0 ? 40 : 16);
+        const std::uint64_t point = below(count + 2);
+        for (std::uint64_t d = 0; d < count; ++d) {
+            if (d == point) digits += '.';
+            // Runs of zeros or fs after the first digits make ties and carries.
+            const std::uint64_t kind = d < 12 ? 0 : below(3);
+            digits += kind == 0 ? "0123456789abcdefABCDEF"[below(22)] : kind == 1 ? '0' : 'f';
+        }
+        const long long exponent = kAroundExponents[below(7)] + static_cast<long long>(below(200)) - 100;
+        const std::string text =
+            (below(2) == 0 ? "0x" : "-0X") + digits + (below(2) == 0 ? "p" : "P") + std::to_string(exponent);
+        char* stop = nullptr;
+        const std::string exact = withStickyDigit(text);
+        const double expected = static_cast<double>(std::strtold(exact.c_str(), &stop));
+        stop = const_cast<char*>(text.c_str()) + (stop - exact.c_str());
+        const char* at = text.c_str();
+        double got = 0;
+        const bool ok = scanf_reading::readDouble(at, text.c_str() + text.size(), got);
+        if (!ok || at != stop || std::memcmp(&got, &expected, sizeof got) != 0) {
+            if (++differences <= kMaxReportedDifferences) {
+                ADD_FAILURE() << text << ": read " << ok << " got " << got << ", expected " << expected;
+            }
+        }
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 // The C library rounds decimal input in the current rounding mode; so must

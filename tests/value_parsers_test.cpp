@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -102,17 +103,6 @@ TEST(ParsePoint, ReadsVectorsAndZeroTerminatedText) {
     EXPECT_EQ(vector.z, -1);
 }
 
-TEST(ParsePoint, ReadsTheSpanOnlyUpToItsLength) {
-    // "1,2,3" followed by "4": the z coordinate is 3, not 34.
-    ZoGePoint3d point;
-    ASSERT_TRUE(parsePoint(point, "1,2,34", 5));
-    EXPECT_EQ(point.z, 3);
-    // Cut before the third number the point is incomplete.
-    EXPECT_FALSE(parsePoint(point, "1,2,34", 4));
-    EXPECT_FALSE(parsePoint(point, "1,2,34", 0));
-    EXPECT_EQ(point.z, 3);
-}
-
 TEST(ParsePoint, ReadsSpansLongerThanAnyStackCopy) {
     // Leading white space pushes the numbers far past the first kilobytes,
     // and a number with hundreds of digits needs the exact conversion.
@@ -204,18 +194,6 @@ TEST(ParseColor, ReadsHashOrZeroXHexadecimal) {
     }
 }
 
-TEST(ParseColor, ReadsTheSpanOnlyUpToItsLength) {
-    ZoCmEntityColor color;
-    ASSERT_TRUE(parseColor(color, "#FF00FF", 5));  // "#FF00" then "FF" in memory
-    EXPECT_EQ(color.red(), 0);
-    EXPECT_EQ(color.green(), 0xFF);
-    EXPECT_EQ(color.blue(), 0);
-    EXPECT_FALSE(parseColor(color, "#FF00FF", 1));
-    EXPECT_EQ(color.green(), 0xFF);
-    ASSERT_TRUE(parseColor(color, "#FF00FF", -1));
-    EXPECT_EQ(color.red(), 0xFF);
-}
-
 struct DoubleCase {
     const char* text;
     bool read;
@@ -243,16 +221,6 @@ TEST(ParseDouble, ReadsOneNumberOrKeepsTheTarget) {
                   c.read);
         EXPECT_EQ(value, c.read ? c.value : 42);
     }
-}
-
-TEST(ParseDouble, ReadsTheSpanOnlyUpToItsLength) {
-    double value = 0;
-    ASSERT_TRUE(parseDouble(value, "2.5e10", 3));
-    EXPECT_EQ(value, 2.5);
-    ASSERT_TRUE(parseDouble(value, "2.5e10", 4));  // the C library takes "2.5e" as 2.5
-    EXPECT_EQ(value, 2.5);
-    ASSERT_TRUE(parseDouble(value, "2.5e10", -1));
-    EXPECT_EQ(value, 2.5e10);
 }
 
 struct IntCase {
@@ -284,14 +252,63 @@ TEST(ParseInt, ReadsOneDecimalIntegerOrKeepsTheTarget) {
     }
 }
 
-TEST(ParseInt, ReadsTheSpanOnlyUpToItsLength) {
-    std::int32_t value = 0;
-    ASSERT_TRUE(parseInt(value, "1234", 2));
-    EXPECT_EQ(value, 12);
-    EXPECT_FALSE(parseInt(value, "1234", 0));
-    EXPECT_EQ(value, 12);
-    ASSERT_TRUE(parseInt(value, "1234", -1));
-    EXPECT_EQ(value, 1234);
+// What parser ("point", "color", "number" or "integer") reads from a span,
+// printed, with the target's own value where it read nothing.
+std::string readAs(const char* parser, const char* text, std::int32_t length, bool& read) {
+    char out[96] = "";
+    const std::string kind = parser;
+    if (kind == "point") {
+        ZoGePoint3d point(7, 8, 9);
+        read = parsePoint(point, text, length);
+        std::snprintf(out, sizeof out, "%g,%g,%g", point.x, point.y, point.z);
+    } else if (kind == "color") {
+        ZoCmEntityColor color;
+        color.setRGB(1, 2, 3);
+        read = parseColor(color, text, length);
+        std::snprintf(out, sizeof out, "%d,%d,%d", color.red(), color.green(), color.blue());
+    } else if (kind == "number") {
+        double number = 42;
+        read = parseDouble(number, text, length);
+        std::snprintf(out, sizeof out, "%g", number);
+    } else {
+        std::int32_t integer = 42;
+        read = parseInt(integer, text, length);
+        std::snprintf(out, sizeof out, "%d", static_cast<int>(integer));
+    }
+    return out;
+}
+
+// A span followed in memory by more of its text: each parser reads only up
+// to the length, and a negative length reads up to the terminator.
+TEST(ValueParsers, ReadTheSpanOnlyUpToItsLength) {
+    struct Case {
+        const char* parser;
+        const char* memory;
+        std::int32_t length;
+        bool read;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"point", "1,2,34", 5, true, "1,2,3"},  // not 34
+        {"point", "1,2,34", 4, false, "7,8,9"},  // cut before the third number
+        {"point", "1,2,34", 0, false, "7,8,9"},
+        {"point", "1,2,34", -1, true, "1,2,34"},
+        {"color", "#FF00FF", 5, true, "0,255,0"},  // "#FF00", then "FF" in memory
+        {"color", "#FF00FF", 1, false, "1,2,3"},
+        {"color", "#FF00FF", -1, true, "255,0,255"},
+        {"number", "2.5e3", 3, true, "2.5"},
+        {"number", "2.5e3", 4, true, "2.5"},  // the C library takes "2.5e" as 2.5
+        {"number", "2.5e3", -1, true, "2500"},
+        {"integer", "1234", 2, true, "12"},
+        {"integer", "1234", 0, false, "42"},
+        {"integer", "1234", -1, true, "1234"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.parser) + " \"" + c.memory + "\" length " + std::to_string(c.length));
+        bool read = false;
+        EXPECT_EQ(readAs(c.parser, c.memory, c.length, read), c.value);
+        EXPECT_EQ(read, c.read);
+    }
 }
 
 TEST(IsTrue, OnlyTheFourBytesTrue) {

@@ -1,9 +1,10 @@
 #include "values/scanf_reading.h"
 
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <system_error>
+
+#include "fast_float/fast_float.h"
 
 namespace scanf_reading {
 namespace {
@@ -83,40 +84,91 @@ const char* numberPrefixEnd(const char* p, const char* end, bool hex) {
     return p;
 }
 
-// For a number that std::from_chars finds out of range: whether its
-// magnitude lies above 1 (it overflowed to infinity) rather than below (it
-// underflowed to zero). The order of magnitude, in digits or, for
-// hexadecimal, in bits, only needs to be right in sign: out-of-range numbers
-// lie hundreds of orders from 1.
-bool overflows(const char* p, const char* end, bool hex) {
-    const std::int64_t digitOrder = hex ? 4 : 1;
-    std::int64_t order = 0;
-    bool significant = false;
-    for (; p < end && isDigitOf(static_cast<unsigned char>(*p), hex); ++p) {
-        significant = significant || *p != '0';
-        if (significant) order += digitOrder;
-    }
-    if (p < end && *p == '.') {
-        for (++p; p < end && isDigitOf(static_cast<unsigned char>(*p), hex); ++p) {
-            significant = significant || *p != '0';
-            if (!significant) order -= digitOrder;
+// Bits of the binary64 format that the hexadecimal conversion assembles.
+constexpr int kSignificandBits = 53;           // with the implicit leading one
+constexpr int kLowestBitExponent = -1074;      // of the smallest subnormal
+constexpr int kHighestExponent = 1023;         // of the largest finite numbers
+constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000u;
+
+double fromBits(std::uint64_t bits) {
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// A hexadecimal number's digits [p, end) (a prefix that numberPrefixEnd
+// found: digits, an optional point, an optional "p" exponent with digits),
+// correctly rounded to nearest, ties to even, as strtod converts it.
+double hexMagnitude(const char* p, const char* end) {
+    // The first 16 significant digits fill 64 bits; any later non-zero
+    // digit only decides a tie (sticky).
+    std::uint64_t mantissa = 0;
+    std::int64_t exponent = 0;  // power of two that scales mantissa
+    bool sticky = false;
+    bool fraction = false;
+    for (; p < end; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '.') {
+            fraction = true;
+            continue;
+        }
+        const int digit = hexValue(c);
+        if (digit < 0) break;  // the exponent letter
+        if (mantissa >> 60 == 0) {
+            mantissa = (mantissa << 4) | static_cast<unsigned>(digit);
+            if (fraction) exponent -= 4;
+        } else {
+            sticky = sticky || digit != 0;
+            if (!fraction) exponent += 4;
         }
     }
-    if (p < end) {  // the exponent letter: numberPrefixEnd kept it only with digits
+    if (p < end) {  // "p", an optional sign and digits
         ++p;
         const bool negative = *p == '-';
         if (*p == '+' || *p == '-') ++p;
-        std::int64_t exponent = 0;
+        std::int64_t written = 0;
         for (; p < end; ++p) {
-            if (exponent < kExponentClamp) exponent = exponent * 10 + (*p - '0');
+            if (written < kExponentClamp) written = written * 10 + (*p - '0');
         }
-        order += negative ? -exponent : exponent;
+        exponent += negative ? -written : written;
     }
-    return order > 0;
+    if (mantissa == 0) return 0.0;
+
+    int width = 64;  // bits of mantissa up to its leading one
+    while ((mantissa >> (width - 1)) == 0) --width;
+    const std::int64_t leading = exponent + width - 1;  // the leading one's power of two
+    if (leading > kHighestExponent) return fromBits(kInfinityBits);
+    // The power of two of the result's lowest bit: 53 bits below the leading
+    // one, or the subnormals' fixed one.
+    const std::int64_t lowest =
+        leading - (kSignificandBits - 1) > kLowestBitExponent ? leading - (kSignificandBits - 1)
+                                                              : kLowestBitExponent;
+    const std::int64_t drop = lowest - exponent;  // low bits of mantissa rounded off
+    std::uint64_t kept;
+    if (drop <= 0) {
+        kept = mantissa << -drop;  // at most 53 bits: exact
+    } else if (drop > 64) {
+        kept = 0;  // below half of the smallest subnormal
+    } else {
+        kept = drop == 64 ? 0 : mantissa >> drop;
+        const std::uint64_t rest = drop == 64 ? mantissa : mantissa & ((std::uint64_t{1} << drop) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+        if (rest > half || (rest == half && (sticky || (kept & 1) != 0))) ++kept;
+    }
+    // kept holds the significand with its leading one at bit 52 (or lower
+    // for a subnormal); adding it to the exponent field carries a rounding
+    // up to the next power of two, and past the largest finite number into
+    // the infinity's bits.
+    const std::uint64_t bits =
+        (static_cast<std::uint64_t>(lowest - kLowestBitExponent) << (kSignificandBits - 1)) + kept;
+    return fromBits(bits < kInfinityBits ? bits : kInfinityBits);
 }
 
 // strtod on the bytes the conversion consumed, sign already taken off:
 // converts their longest numeric prefix, correctly rounded to nearest.
+// Decimal numbers go to the header-only fast_float (exact, and the same
+// with every standard library); hexadecimal ones, which it does not read,
+// are assembled bit by bit above.
 bool convert(const char* p, const char* end, bool negative, double& value) {
     const bool hex = end - p >= 2 && p[0] == '0' && lower(static_cast<unsigned char>(p[1])) == 'x';
     const char* const digits = hex ? p + 2 : p;
@@ -127,12 +179,14 @@ bool convert(const char* p, const char* end, bool negative, double& value) {
         return true;
     }
     double magnitude = 0.0;
-    const std::from_chars_result result = std::from_chars(
-        digits, stop, magnitude, hex ? std::chars_format::hex : std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        magnitude = overflows(digits, stop, hex) ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (result.ec != std::errc() || result.ptr != stop) {
-        return false;  // not reached: the prefix is a number by construction
+    if (hex) {
+        magnitude = hexMagnitude(digits, stop);
+    } else {
+        // Out of range, it gives infinity or zero as strtod does.
+        const fast_float::from_chars_result result = fast_float::from_chars(digits, stop, magnitude);
+        if (result.ec != std::errc() || result.ptr != stop) {
+            return false;  // not reached: the prefix is a number by construction
+        }
     }
     value = withSign(negative, magnitude);
     return true;

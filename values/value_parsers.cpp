@@ -23,11 +23,14 @@
 #include "host/zo_ge.h"
 #include "platform/compiler.h"
 
-// Fast readers for the forms that documents use. Each one reads what the
-// C library's sscanf would read and gives the same value bit for bit, or
-// returns false to leave the text to the complete reading of the conversions
-// (scanf_reading) or, in another locale or rounding mode, to the platform's
-// sscanf: they never decide a failure, only a success they are sure of.
+// Every number of a point or of a single value is read by one of two paths.
+// The fast path (readDecimalTerminated) takes the forms that documents use,
+// a few decimal digits with an optional exponent, and converts them with
+// one exact IEEE operation; it never decides a failure, only a success it is
+// sure of, giving what the C library's sscanf gives bit for bit. Whatever it
+// leaves goes to the exact path (readExactly): the written-out conversion
+// of scanf_reading or, in another locale or rounding mode, the platform's
+// sscanf.
 namespace {
 
 // A 64-bit unsigned integer holds any 19 decimal digits.
@@ -71,22 +74,6 @@ Cursor makeCursor(const char* text, std::int32_t length) {
     return Cursor{text, text + size};
 }
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-// The white space of every C locale; any other byte that a locale might
-// count as space is followed by nothing the fast readers accept.
-void skipSpace(Cursor& cursor) {
-    while (scanf_reading::isSpace(cursor.peek())) ++cursor.at;
-}
-
-// An optional "+" or "-"; true for "-".
-bool readSign(Cursor& cursor) {
-    const unsigned char c = cursor.peek();
-    if (c != '+' && c != '-') return false;
-    ++cursor.at;
-    return c == '-';
-}
-
 // The fast readers of numbers assume "." as the decimal point.
 bool localeUsesDecimalPoint() {
 #if ZODRAW_HAVE_NL_LANGINFO
@@ -95,37 +82,6 @@ bool localeUsesDecimalPoint() {
     const char* point = std::localeconv()->decimal_point;
 #endif
     return point != nullptr && point[0] == '.' && point[1] == '\0';
-}
-
-// The digits of a decimal number as an integer mantissa and a power of ten.
-struct DecimalDigits {
-    std::uint64_t mantissa = 0;
-    int significant = 0;        // digits in mantissa from the first non-zero one
-    std::int64_t exponent = 0;  // power of ten that scales mantissa
-    bool dropped = false;       // a non-zero digit did not fit into mantissa
-};
-
-// Appends a run of digits (of the integer part or of the fraction) to number
-// and returns how many there were.
-std::ptrdiff_t readDigitRun(Cursor& c, DecimalDigits& number, bool fraction) {
-    const char* const start = c.at;
-    while (c.at < c.end && number.significant < kMaxExactDecimalDigits) {
-        const unsigned d = static_cast<unsigned char>(*c.at) - unsigned{'0'};
-        if (d > 9) break;
-        number.mantissa = number.mantissa * 10 + d;
-        number.significant += number.mantissa != 0 ? 1 : 0;
-        ++c.at;
-    }
-    if (fraction) number.exponent -= c.at - start;
-    // Digits past the mantissa's capacity only scale it, unless non-zero.
-    while (c.at < c.end) {
-        const unsigned d = static_cast<unsigned char>(*c.at) - unsigned{'0'};
-        if (d > 9) break;
-        number.dropped = number.dropped || d != 0;
-        if (!fraction) ++number.exponent;
-        ++c.at;
-    }
-    return c.at - start;
 }
 
 // The signed value of mantissa × 10^exponent when one IEEE operation gives it
@@ -146,65 +102,6 @@ bool convertExactly(bool negative, std::uint64_t mantissa, std::int64_t exponent
         negative ? -static_cast<double>(mantissa) : static_cast<double>(mantissa);
     value = exponent >= 0 ? signedMantissa * kPowersOfTen[exponent]
                           : signedMantissa / kPowersOfTen[-exponent];
-    return true;
-}
-
-// Reads one "%lf" number: optional white space and sign, decimal digits with
-// an optional point, an optional exponent with digits. Hexadecimal floats,
-// infinities, not-a-number and anything sscanf might read further than
-// strtod (a second point, an exponent letter without digits, a sign or an
-// "x" right after the number) are left to the complete reading.
-bool readDecimal(Cursor& cursor, double& value) {
-    Cursor c = cursor;
-    skipSpace(c);
-    const bool negative = readSign(c);
-    DecimalDigits number;
-    const std::ptrdiff_t integerDigits = readDigitRun(c, number, false);
-    std::ptrdiff_t fractionDigits = 0;
-    if (c.peek() == '.') {
-        ++c.at;
-        fractionDigits = readDigitRun(c, number, true);
-    }
-    if (integerDigits + fractionDigits == 0 || number.dropped) return false;
-    std::uint64_t mantissa = number.mantissa;
-    std::int64_t exponent = number.exponent;
-
-    if (c.peek() == 'e' || c.peek() == 'E') {
-        std::ptrdiff_t ahead = 1;
-        bool negativeExponent = false;
-        if (c.peek(ahead) == '+' || c.peek(ahead) == '-') {
-            negativeExponent = c.peek(ahead) == '-';
-            ++ahead;
-        }
-        if (!isDigit(c.peek(ahead))) return false;
-        c.at += ahead;
-        std::int64_t written = 0;
-        while (isDigit(c.peek())) {
-            if (written < kExponentClamp) written = written * 10 + (c.peek() - '0');
-            ++c.at;
-        }
-        exponent += negativeExponent ? -written : written;
-    }
-    const unsigned char next = c.peek();
-    if (next == '.' || next == 'e' || next == 'E' || next == '+' || next == '-' || next == 'x' ||
-        next == 'X') {
-        return false;
-    }
-
-    if (mantissa != 0) {
-        // Trailing zeros of a long mantissa move into the exponent.
-        while (mantissa > kMaxExactMantissa && mantissa % 10 == 0) {
-            mantissa /= 10;
-            ++exponent;
-        }
-        // A large exponent may leave a mantissa that is still an exact integer.
-        while (exponent > kMaxExactPowerOfTen && mantissa <= kMaxExactMantissa / 10) {
-            mantissa *= 10;
-            --exponent;
-        }
-    }
-    if (!convertExactly(negative, mantissa, exponent, value)) return false;
-    cursor = c;
     return true;
 }
 
@@ -233,13 +130,15 @@ ZODRAW_NOINLINE const char* finishWithExponent(const char* p, bool negative, std
     return convertExactly(negative, mantissa, exponent, value) ? q : nullptr;
 }
 
-// The common case of readDecimal on zero-terminated text, without bounds
-// checks: optional white space and sign, at most kMaxExactDecimalDigits
-// digits in all with an optional point, an optional exponent, a mantissa and
-// power of ten that convert exactly. Returns the end of the number, or null whenever anything
-// else follows, leaving the text to readDecimal; it accepts only what
-// readDecimal reads the same way, to the same value.
-const char* readDecimalTerminated(const char* p, double& value) {
+// The fast path, on zero-terminated text and without bounds checks: optional
+// white space and sign, at most kMaxExactDecimalDigits digits in all with an
+// optional point, an optional exponent, a mantissa and power of ten that
+// convert exactly. Returns the end of the number, or null for anything else
+// (hexadecimal floats, infinities, long mantissas, large exponents, and the
+// forms that "%lf" consumes further than strtod converts), leaving it to the
+// exact path; it accepts only what that path reads the same way, to the
+// same value.
+inline const char* readDecimalTerminated(const char* p, double& value) {
     // The white space "%lf" skips: vertex texts split over lines, or with a
     // space after each comma, stay on this path.
     while (scanf_reading::isSpace(static_cast<unsigned char>(*p))) ++p;
@@ -269,7 +168,8 @@ const char* readDecimalTerminated(const char* p, double& value) {
     const unsigned char next = static_cast<unsigned char>(*p);
     if (next != ',' && next != '\0') {
         if ((next | 0x20) == 'e') return finishWithExponent(p, negative, mantissa, -fractionDigits, value);
-        // The same followers as readDecimal refuses ('X' folds onto 'x').
+        // Where "%lf" might read on differently (a hexadecimal "x", a second
+        // point, a sign), the exact path decides; 'X' folds onto 'x'.
         if (next == '.' || next == '+' || next == '-' || (next | 0x20) == 'x') return nullptr;
     }
     if ((!kExactDoubleArithmetic && mantissa != 0) || mantissa > kMaxExactMantissa) return nullptr;
@@ -288,144 +188,117 @@ const char* readDecimalTerminated(const char* p, double& value) {
     std::memcpy(&signedMantissa, &bits, sizeof bits);
     // At most 19 fraction digits, so the power of ten is exact; a zero
     // mantissa gives the zero of the number's sign in any rounding mode, as
-    // readDecimal does.
+    // strtod does.
     value = signedMantissa / kPowersOfTen[fractionDigits];
     return p;
 }
 
-// The C library's reading, on a zero-terminated copy of the span.
-
-// Attribute values and character data are short (a point with full
-// precision is under 80 bytes); only longer spans need a heap copy.
-constexpr std::size_t kStackCopyBytes = 256;
-
-// A zero-terminated view of a span, as the C library's readers need it.
-// Spans of known length are copied (onto the stack when they fit); a
-// zero-terminated text is used in place. When memory for a long copy runs
-// out, std::bad_alloc propagates: the drawing pass then ends at its callback
-// boundary, as for malformed XML, rather than misread the value as absent
-// (a polygon silently losing a vertex).
-class TerminatedText {
-public:
-    TerminatedText(const char* text, std::int32_t length) {
-        if (text == nullptr) {
-            return;
-        }
-        if (length < 0) {
-            text_ = text;
-            return;
-        }
-        const std::size_t size = static_cast<std::size_t>(length);
-        char* copy = stack_;
-        if (size >= kStackCopyBytes) {
-            heap_.reset(new char[size + 1]);
-            copy = heap_.get();
-        }
-        std::memcpy(copy, text, size);
-        copy[size] = '\0';
-        text_ = copy;
-    }
-
-    TerminatedText(const TerminatedText&) = delete;
-    TerminatedText& operator=(const TerminatedText&) = delete;
-
-    const char* get() const { return text_; }
-
-private:
-    char stack_[kStackCopyBytes];
-    std::unique_ptr<char[]> heap_;
-    const char* text_ = nullptr;
-};
-
-ZODRAW_NOINLINE bool scanPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
-    const TerminatedText copy(text, length);
-    return copy.get() != nullptr &&
-           std::sscanf(copy.get(), "%lf,%lf,%lf", &xyz[0], &xyz[1], &xyz[2]) == 3;
-}
-
-bool scanDouble(const char* text, std::int32_t length, double& value) {
-    const TerminatedText copy(text, length);
-    return copy.get() != nullptr && std::sscanf(copy.get(), "%lf", &value) == 1;
-}
-
-// Spans shorter than this (every point a document writes by hand or by
+// Spans shorter than this (every value a document writes by hand or by
 // printf) are read from a zero-terminated copy on the stack, where the
-// terminator ends every loop and no byte needs a bounds check.
+// terminator ends every loop of the fast path and no byte needs a bounds
+// check.
 constexpr std::size_t kTerminatedCopyBytes = 128;
 
-// "%lf,%lf,%lf" on zero-terminated text; each comma must follow its number
-// directly.
-bool readTerminatedPoint(const char* p, double (&xyz)[3]) {
-    for (int i = 0; i < 3; ++i) {
+// For the platform's sscanf, a span too long for the stack copy is copied
+// to the heap. When memory for it runs out, std::bad_alloc propagates: the
+// drawing pass then ends at its callback boundary, as for malformed XML,
+// rather than misread the value as absent (a polygon silently losing a
+// vertex).
+class TerminatedText {
+public:
+    TerminatedText(const char* text, std::size_t size) : copy_(new char[size + 1]) {
+        std::memcpy(copy_.get(), text, size);
+        copy_[size] = '\0';
+    }
+
+    const char* get() const { return copy_.get(); }
+
+private:
+    std::unique_ptr<char[]> copy_;
+};
+
+// The one number at p that the fast path leaves, by the exact path: the
+// written-out "%lf" (scanf_reading) in a locale whose decimal point is "."
+// and in round-to-nearest mode, else the platform's own sscanf in the
+// current locale and rounding mode. Returns the end of what "%lf" consumed,
+// or null when it converted nothing. The sscanf path needs zero-terminated
+// text (Terminated); the written-out one reads up to end, or to the
+// terminator where end is not known (null).
+template <bool Terminated>
+ZODRAW_NOINLINE const char* readExactly(const char* p, const char* end, double& value,
+                                        NumberReading reading) {
+    if (reading.decimalPoint && reading.roundToNearest) {
+        return scanf_reading::readDouble(p, end != nullptr ? end : p + std::strlen(p), value) ? p
+                                                                                             : nullptr;
+    }
+    int used = 0;
+    if (!Terminated || std::sscanf(p, "%lf%n", &value, &used) != 1) return nullptr;
+    return p + used;
+}
+
+// count numbers separated by commas, "%lf" after "%lf" as "%lf,%lf,%lf" reads
+// them (each comma directly after its number), every one by the fast path
+// where it can and by the exact path otherwise. Terminated text has a zero
+// byte at its end (end may then be null); other text is only read by the
+// written-out exact path, which stops at end.
+template <bool Terminated>
+ZODRAW_NOINLINE bool readNumbersIn(const char* p, const char* end, double* numbers, int count, NumberReading reading) {
+    for (int i = 0; i < count; ++i) {
         if (i > 0) {
-            if (*p != ',') return false;
+            if ((!Terminated && p == end) || *p != ',') return false;
             ++p;
         }
-        if (const char* after = readDecimalTerminated(p, xyz[i])) {
-            p = after;
-            continue;
+        if (Terminated && reading.decimalPoint) {
+            if (const char* after = readDecimalTerminated(p, numbers[i])) {
+                p = after;
+                continue;
+            }
         }
-        // The terminator ends the text as the end of a span would.
-        Cursor c{p, p + std::strlen(p)};
-        if (!readDecimal(c, xyz[i])) return false;
-        p = c.at;
+        p = readExactly<Terminated>(p, end, numbers[i], reading);
+        if (p == nullptr) return false;
     }
     return true;
 }
 
-// "%lf,%lf,%lf" on a span too long for a copy on the stack; each comma must
-// follow its number directly.
-ZODRAW_NOINLINE bool readLongPoint(const char* text, std::int32_t length, double (&xyz)[3]) {
-    Cursor c = makeCursor(text, length);
-    bool read = readDecimal(c, xyz[0]);
-    for (int i = 1; read && i < 3; ++i) {
-        read = c.peek() == ',';
-        if (read) {
-            ++c.at;
-            read = readDecimal(c, xyz[i]);
-        }
-    }
-    return read;
+// A span too long for the stack copy, for the platform's sscanf: a copy on
+// the heap, out of the common path.
+ZODRAW_NOINLINE bool readLongSpanCopy(const char* text, std::size_t size, double* numbers, int count,
+                                      NumberReading reading) {
+    const TerminatedText copy(text, size);
+    return readNumbersIn<true>(copy.get(), copy.get() + size, numbers, count, reading);
 }
 
-// "%lf,%lf,%lf" as the C library reads it, for the texts the fast readers
-// leave: hexadecimal floats, infinities, long mantissas, huge exponents and
-// the forms that "%lf" reads further than strtod.
-ZODRAW_NOINLINE bool readPointAsScanf(const char* text, std::int32_t length, double (&xyz)[3]) {
-    Cursor c = makeCursor(text, length);
-    double read[3];
-    for (int i = 0; i < 3; ++i) {
-        if (i > 0) {
-            if (c.peek() != ',') return false;
-            ++c.at;
-        }
-        if (!scanf_reading::readDouble(c.at, c.end, read[i])) return false;
-    }
-    std::memcpy(xyz, read, sizeof read);
-    return true;
-}
-
-bool readPoint(const char* text, std::int32_t length, double (&xyz)[3], NumberReading reading) {
+// The one reader of numbers behind parsePoint and parseDouble: count
+// numbers from a span into a temporary that the caller copies to its target
+// only on success. Not a template, so that the fast path has one caller and
+// is inlined there.
+bool readNumbers(const char* text, std::int32_t length, double* numbers, int count, NumberReading reading) {
     if (text == nullptr) return false;
-    if (!reading.decimalPoint) return scanPoint(text, length, xyz);
-    if (length < 0) {
-        if (readTerminatedPoint(text, xyz)) return true;
-    } else if (static_cast<std::size_t>(length) < kTerminatedCopyBytes) {
-        char copy[kTerminatedCopyBytes];
+    char copy[kTerminatedCopyBytes];
+    const char* end = nullptr;
+    if (length >= 0) {
         const std::size_t size = static_cast<std::size_t>(length);
+        if (size >= kTerminatedCopyBytes) {
+            // A long span (padded with white space, or a number of hundreds
+            // of digits) is read in place by the exact path when it is the
+            // written-out one; only the platform's sscanf needs a copy.
+            if (reading.decimalPoint && reading.roundToNearest) {
+                return readNumbersIn<false>(text, text + size, numbers, count, reading);
+            }
+            return readLongSpanCopy(text, size, numbers, count, reading);
+        }
         std::memcpy(copy, text, size);
         copy[size] = '\0';
-        if (readTerminatedPoint(copy, xyz)) return true;
-    } else if (readLongPoint(text, length, xyz)) {
-        return true;
+        text = copy;
+        end = copy + size;
     }
-    return reading.roundToNearest ? readPointAsScanf(text, length, xyz) : scanPoint(text, length, xyz);
+    return readNumbersIn<true>(text, end, numbers, count, reading);
 }
 
 template <class Target>
 bool parseThreeNumbers(Target& target, const char* text, std::int32_t length, NumberReading reading) {
     double xyz[3];
-    if (!readPoint(text, length, xyz, reading)) return false;
+    if (!readNumbers(text, length, xyz, 3, reading)) return false;
     target.x = xyz[0];
     target.y = xyz[1];
     target.z = xyz[2];
@@ -479,21 +352,8 @@ bool parseColor(ZoCmEntityColor& target, const char* text, std::int32_t length) 
 }
 
 bool parseDouble(double& target, const char* text, std::int32_t length, NumberReading reading) {
-    if (text == nullptr) return false;
-    double value = 0.0;
-    bool read;
-    if (!reading.decimalPoint) {
-        read = scanDouble(text, length, value);
-    } else {
-        Cursor c = makeCursor(text, length);
-        read = readDecimal(c, value);
-        if (!read) {
-            c = makeCursor(text, length);
-            read = reading.roundToNearest ? scanf_reading::readDouble(c.at, c.end, value)
-                                          : scanDouble(text, length, value);
-        }
-    }
-    if (!read) return false;
+    double value;
+    if (!readNumbers(text, length, &value, 1, reading)) return false;
     target = value;
     return true;
 }

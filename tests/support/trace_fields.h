@@ -7,11 +7,13 @@
 // integer, which would stop at the 'e'.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <system_error>
 #include <vector>
+
+#include "fast_float/fast_float.h"
 
 namespace zotest {
 
@@ -36,7 +38,9 @@ inline std::vector<std::string_view> traceFields(std::string_view line) {
 inline std::optional<double> traceNumber(std::string_view field) {
     double value = 0;
     const char* end = field.data() + field.size();
-    const std::from_chars_result result = std::from_chars(field.data(), end, value);
+    // fast_float rather than std::from_chars, which not every standard
+    // library reads doubles with; like it, it reads no leading "+".
+    const fast_float::from_chars_result result = fast_float::from_chars(field.data(), end, value);
     if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
     return value;
 }
