@@ -267,6 +267,12 @@ const cases = {
     const page = keep(await openPage(browser, server.url));
     const tabs = await page.$$eval('#tabs button.tab', (bs) => bs.map((b) => b.firstChild.textContent));
     assertEqual(tabs, [plate, washer], 'one tab per file');
+    // Each tab keeps its own zoom.
+    const centre = await clientPointOf(page, 336, 237);
+    await page.mouse.move(centre.x, centre.y);
+    await page.mouse.wheel({ deltaY: -300 });
+    await waitFor('the zoom', async () => (await page.$eval('#stage', (s) => Number(s.dataset.zoom))) > 1.3);
+    const plateView = await page.$eval('#canvas', (c) => c.style.transform);
     await page.click('#tabs button.tab:nth-child(2)');
     await waitFor('the washer', async () => JSON.stringify(await titles(page)) === '["washer"]');
     assert((await page.title()).startsWith(`${washer}: no problems`), `the title: ${await page.title()}`);
@@ -277,8 +283,10 @@ const cases = {
     assert(count > 1, `check finds more problems now: ${count}`);
     await waitFor(`the first tab's count to become ${count}`,
       () => page.$eval('#tabs button.tab:nth-child(1) .badge', (b, want) => b.textContent === want, count));
+    assertEqual(await page.$eval('#stage', (s) => Number(s.dataset.zoom)), 1, 'the washer, fitted');
     await page.click('#tabs button.tab:nth-child(1)');
     await waitFor('the plate', async () => (await titles(page)).includes('plate:7'));
+    assertEqual(await page.$eval('#canvas', (c) => c.style.transform), plateView, 'the plate\'s view, kept');
   },
 
   // The world/viewport and 3D buttons draw what render draws with --viewport and --3d.

@@ -82,6 +82,13 @@ function keepView(before, after) {
   applyView();
 }
 
+// Each file and mode keeps its own view while another is shown.
+const savedViews = new Map();
+const viewKey = () => `${page.current} ${page.mode.viewport} ${page.mode.threeD}`;
+function saveView() {
+  if (page.view && page.drawing) savedViews.set(viewKey(), { view: { ...page.view }, fitK: page.fitK, drawing: page.drawing });
+}
+
 function zoomAt(sx, sy, factor) {
   const v = page.view;
   if (!v) return;
@@ -319,6 +326,7 @@ function renderTabs() {
       b.append(document.createTextNode(''), document.createElement('span'));
       b.addEventListener('click', () => {
         if (i === page.current) return;
+        saveView();
         page.current = i;
         page.pinned = null;
         renderTabs();
@@ -363,8 +371,15 @@ async function load(refit) {
     if (state.drawing && !sameDrawing) {
       showSvg(state.drawing.svg);
       page.drawing = state.drawing;
-      if (refit || !before) fitWhole();
-      else keepView(before, state.drawing);
+      const saved = refit ? savedViews.get(viewKey()) : null;
+      if (saved) {
+        page.view = { ...saved.view };
+        keepView(saved.drawing, state.drawing);
+      } else if (refit || !before) {
+        fitWhole();
+      } else {
+        keepView(before, state.drawing);
+      }
       renderIds(state.drawing);
     } else if (!state.drawing && refit) {
       canvas.textContent = '';
@@ -451,6 +466,7 @@ stage.addEventListener('wheel', (e) => {
 el('fit').addEventListener('click', fitWhole);
 for (const [button, key] of [['viewport', 'viewport'], ['threeD', 'threeD']]) {
   el(button).addEventListener('click', () => {
+    saveView();
     page.mode[key] = !page.mode[key];
     el(button).setAttribute('aria-pressed', page.mode[key]);
     load(true);
