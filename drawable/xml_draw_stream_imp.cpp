@@ -4,6 +4,7 @@
 
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
+#include "platform/cache_tuning.h"
 #include "platform/limits.h"
 
 namespace {

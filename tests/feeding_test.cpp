@@ -11,22 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/limits.h"
+#include "platform/cache_tuning.h"
+#include "support/document_builder.h"
 #include "support/draw_helpers.h"
 #include "support/feeding_difference.h"
 #include "support/generated_documents.h"
 #include "support/robustness_documents.h"
 
 namespace {
-
-std::string nested(int levels, const std::string& name) {
-    std::string open, close;
-    for (int i = 0; i < levels; ++i) {
-        open += "<" + name + ">";
-        close = "</" + name + ">" + close;
-    }
-    return open + close;
-}
 
 std::string graphicsNested(int levels) {
     // A line at every level, so that where the parse stops shows.
@@ -211,8 +203,8 @@ std::vector<std::string> hostileDocuments() {
         graphicsNested(257),
         graphicsNested(258),
         graphicsNested(300),
-        "<drawable><x>" + nested(300, "y") + "</x><graphics id='after'/></drawable>",
-        "<drawable><graphics>" + nested(254, "transform") + "</graphics></drawable>",
+        "<drawable><x>" + zotest::nested(300, "y") + "</x><graphics id='after'/></drawable>",
+        "<drawable><graphics>" + zotest::nested(254, "transform") + "</graphics></drawable>",
         representative,
         zotest::representativeDocument("\r\n"),
         representative.substr(0, representative.size() / 2),

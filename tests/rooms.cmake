@@ -7,6 +7,7 @@
 set(_zodraw_room_cases
   # room                  header                              allowed
   "zodraw_drawable        engine/xml_drawer.h                 yes"
+  "zodraw_drawable        engine/handlers/circle.h            no"
   "zodraw_drawable        encoding/base64.h                   yes"
   "zodraw_drawable        writer/ZoDrawDocument.h             no"
   "zodraw_engine          image/image_decoder.h               yes"

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "xml/xml_encodings.h"
+#include "platform/cache_tuning.h"
 #include "platform/limits.h"
 
 #if !defined(_WIN32)

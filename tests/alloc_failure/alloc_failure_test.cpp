@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "alloc_failure/counting_allocator.h"
-#include "platform/limits.h"
+#include "platform/cache_tuning.h"
 #include "support/draw_helpers.h"
 #include "support/png_writer.h"
 #include "support/robustness_documents.h"

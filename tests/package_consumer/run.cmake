@@ -39,7 +39,7 @@ set(_prefix "${_top}")
 # What a download needs, beside what the consumers below use.
 set(_expected
   include/ZoDrawStream/drawable/ZoGiXmlDrawStream.h include/ZoDrawStream/writer/ZoDrawDocument.h
-  include/ZoDrawStream/testkit/recording_host.h
+  include/ZoDrawStream/testkit/recording_host.h include/ZoDrawStream/vocabulary/ZoDrawVocabulary.h
   lib/cmake/ZoDrawStream/ZoDrawStreamConfig.cmake lib/pkgconfig/ZoDrawStream.pc
   share/ZoDrawStream/zodraw.rng share/doc/ZoDrawStream/zodraw.txt
   share/doc/ZoDrawStream/licenses/libxml2.txt share/doc/ZoDrawStream/licenses/libpng.txt
