@@ -4,7 +4,9 @@
 #   make bench  builds for speed, generates the inputs, runs every benchmark
 #               and ends with one table of the figures
 #   make test-win64  cross-builds for 64-bit Windows and runs every test under wine
-#   make package     builds the release archives: a Windows ZIP file and a Linux .tar.gz
+#   make test-win64-msvc  the same with the MSVC C++ ABI (clang, lld-link, libc++)
+#   make package     builds the release archives: two Windows ZIP files (mingw-w64 and
+#                    the MSVC C++ ABI) and a Linux .tar.gz
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -35,7 +37,16 @@ WIN64_BUILD ?= build-win64
 # Outside every build tree, reused while its versions are unchanged.
 WIN64_DEPS ?= $(HOME)/.cache/zodraw/win64-deps
 
-.PHONY: all deps build test demo clean bench bench-deps bench-smoke bench-count win64-deps win64-build test-win64 package
+# Only `make test-win64-msvc` needs these: clang and lld-link 16, wine with
+# its C runtime's headers and import libraries, and what fetching and
+# building libc++ and the libraries from Debian's source packages takes.
+WIN64_MSVC_PACKAGES := clang-16 lld-16 llvm-16 libwine-dev wine wine64 dpkg-dev xz-utils googletest
+WIN64_MSVC_BUILD ?= build-win64-msvc
+# Outside every build tree, reused while its versions are unchanged.
+WIN64_MSVC_DEPS ?= $(HOME)/.cache/zodraw/win64-msvc-deps
+
+.PHONY: all deps build test demo clean bench bench-deps bench-smoke bench-count win64-deps win64-build test-win64 \
+        win64-msvc-deps win64-msvc-build test-win64-msvc package
 
 all: build
 
@@ -136,11 +147,27 @@ win64-build: win64-deps
 test-win64: win64-build
 	ctest --test-dir $(WIN64_BUILD) --output-on-failure -j$(JOBS)
 
+win64-msvc-deps:
+	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(WIN64_MSVC_PACKAGES)"
+	JOBS=$(JOBS) scripts/win64-msvc-deps.sh $(WIN64_MSVC_DEPS)
+
+# zodraw.exe is left out: cairo is not built for this ABI (the mingw-w64
+# build has the tool; the plug-in and the test kit are what a host links).
+win64-msvc-build: win64-msvc-deps
+	cmake -S . -B $(WIN64_MSVC_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZODRAW_BUILD_TOOLS=OFF \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/x86_64-windows-msvc.cmake -DZODRAW_WIN64_DEPS=$(WIN64_MSVC_DEPS)
+	cmake --build $(WIN64_MSVC_BUILD) -j$(JOBS)
+
+test-win64-msvc: win64-msvc-build
+	ctest --test-dir $(WIN64_MSVC_BUILD) --output-on-failure -j$(JOBS)
+
 # The release archives (cmake/Package.cmake), in each build's packages/.
-package: build win64-build
+package: build win64-build win64-msvc-build
 	cd $(BUILD) && cpack
 	cd $(WIN64_BUILD) && cpack
-	@ls -1 $(CURDIR)/$(BUILD)/packages/*.tar.gz $(CURDIR)/$(WIN64_BUILD)/packages/*.zip
+	cd $(WIN64_MSVC_BUILD) && cpack
+	@ls -1 $(CURDIR)/$(BUILD)/packages/*.tar.gz $(CURDIR)/$(WIN64_BUILD)/packages/*.zip \
+	  $(CURDIR)/$(WIN64_MSVC_BUILD)/packages/*.zip
 
 clean:
 	rm -rf $(BUILD)

@@ -5,7 +5,10 @@
 # writes a ZIP file for Windows and a .tar.gz elsewhere, each holding one
 # folder, ZoDrawStream-VERSION-SYSTEM, that works from wherever it is
 # unpacked (the CMake package, the pkg-config file and the run paths are
-# relative).
+# relative). Windows has two: SYSTEM win64 (mingw-w64, the Itanium C++ ABI)
+# and win64-msvc (the MSVC C++ ABI, for hosts built with Microsoft's
+# compiler: the DLL, its import library ZoDrawStream.lib, the headers and
+# the CMake package, without zodraw.exe).
 
 # The manual page as text.
 find_program(ZODRAW_GROFF groff)
@@ -23,15 +26,24 @@ endif()
 # Licence notices, as Debian ships them with each library (the Windows
 # build compiles the same upstream versions from Debian's sources): NAME
 # PACKAGE pairs. libxml2, libpng and zlib are in the plug-in; pixman and
-# cairo in zodraw; on Windows the mingw-w64 runtime and GCC's runtime
-# libraries (libstdc++, libgcc, winpthreads) are linked in statically.
+# cairo in the test kit's library and zodraw; on Windows the mingw-w64
+# runtime and GCC's runtime libraries (libstdc++, libgcc, winpthreads) are
+# linked in statically.
 set(_zodraw_notices libxml2 libxml2 libpng libpng16-16)
-if(MINGW)
+set(_zodraw_msvc_abi FALSE)
+if(WIN32 AND (MSVC OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC"))
+  set(_zodraw_msvc_abi TRUE)
+endif()
+if(_zodraw_msvc_abi)
+  # zlib compiled from its sources; libc++ and compiler-rt's integer helpers
+  # from Debian's llvm-toolchain-16, whose notice llvm-16 ships.
+  list(APPEND _zodraw_notices zlib zlib1g libc++ llvm-16)
+elseif(MINGW)
   list(APPEND _zodraw_notices zlib libz-mingw-w64 mingw-w64 mingw-w64-common gcc-runtime gcc-mingw-w64-base)
 else()
   list(APPEND _zodraw_notices zlib zlib1g)
 endif()
-if(TARGET zodraw)
+if(ZODRAW_KIT_VIEWS OR TARGET zodraw)
   list(APPEND _zodraw_notices pixman libpixman-1-0 cairo libcairo2)
 endif()
 set(ZODRAW_NOTICE_DIR "/usr/share/doc" CACHE PATH "Where PACKAGE/copyright holds each licence notice")
@@ -61,7 +73,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "A drawable whose whole appearance is a sm
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME win64)
+  if(_zodraw_msvc_abi)
+    set(CPACK_SYSTEM_NAME win64-msvc)
+  else()
+    set(CPACK_SYSTEM_NAME win64)
+  endif()
 else()
   set(CPACK_GENERATOR TGZ)
   set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})

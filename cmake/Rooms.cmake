@@ -25,8 +25,9 @@
 #   values   -> vocabulary, platform, host     xml -> platform, libxml2
 #   image    -> platform                       encoding -> platform, host
 #   test kit -> drawable's header, host, platform
-#   tools    -> test kit, drawable's header, value readers, parser unit's
+#   inspect  -> test kit, drawable's header, value readers, parser unit's
 #               header, image's headers, vocabulary, host, platform
+#   tools    -> inspect, test kit, drawable's header, image's headers
 
 set(ZODRAW_ROOM_ROOTS "${PROJECT_BINARY_DIR}/rooms")
 

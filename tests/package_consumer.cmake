@@ -1,7 +1,13 @@
 # Builds the release archive (cmake/Package.cmake) of this build, unpacks it
 # into a clean folder and builds and runs the install consumer against it,
-# under wine for the Windows archive.
-if(TARGET zodraw)
+# under wine for the Windows archive; for the MSVC-ABI archive (which has no
+# zodraw.exe) also the host consumer.
+if(WIN32 AND (MSVC OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC"))
+  set(_zodraw_package_abi msvc)
+else()
+  set(_zodraw_package_abi itanium)
+endif()
+if(TARGET zodraw OR _zodraw_package_abi STREQUAL "msvc")
   include(${PROJECT_SOURCE_DIR}/cmake/CrossConsumer.cmake)
   add_test(NAME package_consumer
     COMMAND ${CMAKE_COMMAND}
@@ -16,6 +22,8 @@ if(TARGET zodraw)
       -DVERSION=${PROJECT_VERSION}
       -DCPACK=${CMAKE_CPACK_COMMAND}
       -DOBJDUMP=${CMAKE_OBJDUMP}
+      -DABI=${_zodraw_package_abi}
+      -DHOST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/host_consumer
       "-DCROSS=${ZODRAW_CONSUMER_CROSS}"
       -P ${CMAKE_CURRENT_SOURCE_DIR}/package_consumer/run.cmake)
   # Its own scratch folder: it runs beside the other tests.

@@ -6,11 +6,16 @@ _zodraw() {
     local prev=${COMP_WORDS[COMP_CWORD-1]}
     COMPREPLY=()
     if [[ $COMP_CWORD -eq 1 ]]; then
-        COMPREPLY=($(compgen -W "render pick ids check encode-image trace diff view --help --version -V" -- "$cur"))
+        COMPREPLY=($(compgen -W "render pick ids check encode-image trace diff view help -h --help --version -V" -- "$cur"))
         return
     fi
 
     local command=${COMP_WORDS[1]}
+    # "zodraw help COMMAND"
+    if [[ $command == help ]]; then
+        [[ $COMP_CWORD -eq 2 ]] && COMPREPLY=($(compgen -W "render pick ids check encode-image trace diff" -- "$cur"))
+        return
+    fi
     local view="-w --width -h --height --region --fit-id --antialias --3d --viewport"
     local options
     case $command in

@@ -85,6 +85,15 @@ TEST(AllocationFailure, FillingTheLineTypeTableMayFail) {
     EXPECT_GT(n, 1);
 }
 
+// How many allocations a pass over the representative document makes at
+// least. libc++ (the MSVC-ABI build's standard library) makes about forty:
+// its strings keep more bytes in place than libstdc++'s.
+#if defined(_LIBCPP_VERSION)
+constexpr std::int64_t kFewestAllocationsOfAPass = 35;
+#else
+constexpr std::int64_t kFewestAllocationsOfAPass = 50;
+#endif
+
 // Fails the nth allocation of a pass over the representative document, for
 // every n until the pass makes fewer than n allocations.
 TEST(AllocationFailure, EveryAllocationOfAPassMayFail) {
@@ -126,7 +135,7 @@ TEST(AllocationFailure, EveryAllocationOfAPassMayFail) {
         }
         // The pass, the host and the image decoder together allocate more
         // than this; fewer runs would mean the failures were not seen.
-        EXPECT_GT(n, 50);
+        EXPECT_GT(n, kFewestAllocationsOfAPass);
     }
 }
 

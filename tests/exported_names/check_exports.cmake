@@ -6,8 +6,24 @@ cmake_minimum_required(VERSION 3.16)
 # there too, so that an empty listing cannot pass.
 #
 # An ELF library's dynamic symbols are read with NM; a DLL's export table
-# with OBJDUMP -p. On Win64 the 64-bit integers mangle as long long and
-# BITMAPINFO is the typedef of tagBITMAPINFO.
+# with OBJDUMP -p (GNU objdump's listing, or llvm-objdump's where ABI is
+# msvc). ABI names the C++ ABI the library was built for: itanium (the
+# default) or msvc, whose names are Microsoft's (ABI_NAMES_MSVC below).
+# On Win64 the 64-bit integers mangle as long long and BITMAPINFO is the
+# typedef of tagBITMAPINFO.
+#
+# No exported name may hold a type of the standard library: a caller built
+# with another standard library lays its types out otherwise. Where
+# DEMANGLER is given (c++filt, llvm-undname), every name is demangled and
+# must not mention std::; MSVC names are also looked at as they are, for
+# the std namespace (std@@) and libc++'s inline namespace (__1).
+if(NOT ABI)
+  set(ABI itanium)
+endif()
+if(ABI STREQUAL "msvc")
+  include("${CMAKE_CURRENT_LIST_DIR}/check_exports_msvc.cmake")
+  return()
+endif()
 if(OBJDUMP)
   set(_tool "${OBJDUMP}")
   execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}"
@@ -91,5 +107,7 @@ if(_unexpected OR _missing)
   message(FATAL_ERROR "${LIBRARY}\nexports names that are not public:\n  ${_unexpected_text}\n"
                       "lacks public names:\n  ${_missing_text}")
 endif()
+include("${CMAKE_CURRENT_LIST_DIR}/standard_library_names.cmake")
+check_no_standard_library_names("${_seen}")
 list(LENGTH _seen _count)
 message(STATUS "${_count} exported names, all public")

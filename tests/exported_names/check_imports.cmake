@@ -1,17 +1,29 @@
 cmake_minimum_required(VERSION 3.16)
 # Reads the import table of the DLL LIBRARY (OBJDUMP -p) and fails on any
-# DLL it imports from beyond Windows' own and the host's zohost.dll: the
-# plug-in carries its own libxml2, libpng, zlib and C++ runtime, so that it
-# never binds to copies of them that a host process loaded.
+# DLL it imports from beyond Windows' own, the C runtime of its ABI and the
+# host's zohost.dll: the plug-in carries its own libxml2, libpng, zlib and
+# C++ standard library, so that it never binds to copies of them that a host
+# process loaded.
+#
+# ABI itanium (mingw-w64): the C runtime is msvcrt.dll. ABI msvc: it is the
+# universal C runtime (ucrtbase.dll, or its api-ms-win-crt-* forwarders) and
+# vcruntime140.dll, the compiler support (exception handling, memcpy) that
+# every module built with Microsoft's compiler against the DLL runtime
+# imports; not msvcp140.dll, Microsoft's C++ standard library, since libc++
+# is linked in, nor msvcrt.dll, the older C runtime with a heap of its own.
 execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}"
   OUTPUT_VARIABLE _listing ERROR_VARIABLE _errors RESULT_VARIABLE _result)
 if(NOT _result EQUAL 0)
   message(FATAL_ERROR "${OBJDUMP} failed on ${LIBRARY}: ${_errors}")
 endif()
 
-# Windows' system DLLs that mingw-w64 code may import, compared in lower case.
-set(_allowed kernel32.dll msvcrt.dll user32.dll advapi32.dll ws2_32.dll bcrypt.dll ntdll.dll
-             zohost.dll)
+# Windows' system DLLs the plug-in's code may import, compared in lower case.
+set(_allowed kernel32.dll user32.dll advapi32.dll ws2_32.dll bcrypt.dll ntdll.dll zohost.dll)
+if(ABI STREQUAL "msvc")
+  list(APPEND _allowed ucrtbase.dll vcruntime140.dll vcruntime140_1.dll)
+else()
+  list(APPEND _allowed msvcrt.dll)
+endif()
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" _entries "${_listing}")
 set(_imports "")
@@ -32,7 +44,7 @@ if(NOT "kernel32.dll" IN_LIST _imports AND NOT "KERNEL32.dll" IN_LIST _imports)
 endif()
 if(_unexpected)
   list(JOIN _unexpected "\n  " _text)
-  message(FATAL_ERROR "${LIBRARY} imports DLLs that are not Windows' own or zohost.dll:\n  ${_text}")
+  message(FATAL_ERROR "${LIBRARY} imports DLLs that are not Windows' own, its C runtime or zohost.dll:\n  ${_text}")
 endif()
 list(JOIN _imports ", " _text)
 message(STATUS "imports only ${_text}")

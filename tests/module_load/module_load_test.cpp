@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/zo_rx.h"
+#include "module_load/member_names.h"
 
 // The platform's loader: on Windows it calls the library's DllMain itself.
 #if defined(_WIN32)
@@ -35,7 +36,7 @@ TEST(ModuleLoad, LoadingRegistersAndUnloadingRemovesTheClass) {
     ASSERT_NE(cls, nullptr);
     EXPECT_TRUE(cls->isDerivedFrom(static_cast<ZoRxClass*>(zorxClassDictionary()->findByName(L"ZoGiDrawable"))));
     // The library's cached descriptor is the registered one.
-    auto** gpDesc = static_cast<ZoRxClass**>(findSymbol(library, "_ZN17ZoGiXmlDrawStream6gpDescE"));
+    auto** gpDesc = static_cast<ZoRxClass**>(findSymbol(library, member_names::kGpDesc));
     ASSERT_NE(gpDesc, nullptr) << loaderError();
     EXPECT_EQ(*gpDesc, cls);
 

@@ -20,6 +20,7 @@
 
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "host/zo_gi.h"
+#include "module_load/member_names.h"
 
 #if defined(_WIN32)
 #  include <windows.h>
@@ -27,15 +28,12 @@ using Library = HMODULE;
 Library loadLibrary() { return LoadLibraryA(ZODRAW_LIBRARY_PATH); }
 void* findSymbol(Library library, const char* name) { return reinterpret_cast<void*>(GetProcAddress(library, name)); }
 bool unloadLibrary(Library library) { return FreeLibrary(library) != 0; }
-// std::int64_t is long long here, long on 64-bit ELF systems.
-constexpr char kLookUpName[] = "_ZNK17ZoGiXmlDrawStream19getIdNameByGsMarkerEx";
 #else
 #  include <dlfcn.h>
 using Library = void*;
 Library loadLibrary() { return dlopen(ZODRAW_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL); }
 void* findSymbol(Library library, const char* name) { return dlsym(library, name); }
 bool unloadLibrary(Library library) { return dlclose(library) == 0; }
-constexpr char kLookUpName[] = "_ZNK17ZoGiXmlDrawStream19getIdNameByGsMarkerEl";
 #endif
 
 namespace {
@@ -48,11 +46,11 @@ struct Members {
     const char* (*lookUp)(const ZoGiXmlDrawStream*, std::int64_t) = nullptr;
 
     explicit Members(Library library) {
-        construct = reinterpret_cast<decltype(construct)>(findSymbol(library, "_ZN17ZoGiXmlDrawStreamC1Ev"));
-        destroy = reinterpret_cast<decltype(destroy)>(findSymbol(library, "_ZN17ZoGiXmlDrawStreamD1Ev"));
-        setXmlString = reinterpret_cast<decltype(setXmlString)>(
-            findSymbol(library, "_ZN17ZoGiXmlDrawStream12setXmlStringEPKc"));
-        lookUp = reinterpret_cast<decltype(lookUp)>(findSymbol(library, kLookUpName));
+        // Members take the object as their first argument in both ABIs on x86-64.
+        construct = reinterpret_cast<decltype(construct)>(findSymbol(library, member_names::kConstructor));
+        destroy = reinterpret_cast<decltype(destroy)>(findSymbol(library, member_names::kDestructor));
+        setXmlString = reinterpret_cast<decltype(setXmlString)>(findSymbol(library, member_names::kSetXmlString));
+        lookUp = reinterpret_cast<decltype(lookUp)>(findSymbol(library, member_names::kGetIdNameByGsMarker));
     }
     bool complete() const { return construct && destroy && setXmlString && lookUp; }
 };

@@ -5,6 +5,7 @@
 // expectations everywhere.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zotest {

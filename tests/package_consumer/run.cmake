@@ -40,36 +40,56 @@ set(_prefix "${_top}")
 set(_expected
   include/ZoDrawStream/drawable/ZoGiXmlDrawStream.h include/ZoDrawStream/writer/ZoDrawDocument.h
   include/ZoDrawStream/testkit/recording_host.h include/ZoDrawStream/vocabulary/ZoDrawVocabulary.h
+  include/ZoDrawStream/inspect/ZoDrawKit.h include/ZoDrawStream/inspect/ZoDrawKitPlain.h
   lib/cmake/ZoDrawStream/ZoDrawStreamConfig.cmake lib/pkgconfig/ZoDrawStream.pc
-  share/ZoDrawStream/zodraw.rng share/doc/ZoDrawStream/zodraw.txt
+  share/ZoDrawStream/zodraw.rng
   share/doc/ZoDrawStream/licenses/libxml2.txt share/doc/ZoDrawStream/licenses/libpng.txt
-  share/doc/ZoDrawStream/licenses/zlib.txt share/doc/ZoDrawStream/licenses/pixman.txt
-  share/doc/ZoDrawStream/licenses/cairo.txt)
-if(CROSS)
-  list(APPEND _expected bin/ZoDrawStream.dll bin/zohost.dll bin/zodraw.exe lib/ZoDrawStream.dll.a lib/libzorecord.a
-       share/doc/ZoDrawStream/licenses/mingw-w64.txt share/doc/ZoDrawStream/licenses/gcc-runtime.txt)
+  share/doc/ZoDrawStream/licenses/zlib.txt)
+# The MSVC-ABI archive (ABI msvc): the DLL with its MSVC-style import
+# library and libc++'s notice; no zodraw.exe, so neither its manual nor
+# cairo's and pixman's notices; its test kit has check alone.
+if(ABI STREQUAL "msvc")
+  list(APPEND _expected bin/ZoDrawStream.dll bin/zohost.dll bin/zokit.dll lib/ZoDrawStream.lib lib/zohost.lib
+       lib/zokit.lib share/doc/ZoDrawStream/licenses/libc++.txt)
+  set(_tool FALSE)
 else()
-  list(APPEND _expected lib/libZoDrawStream.so lib/libzorecord.a bin/zodraw)
+  list(APPEND _expected share/doc/ZoDrawStream/zodraw.txt
+       share/doc/ZoDrawStream/licenses/pixman.txt share/doc/ZoDrawStream/licenses/cairo.txt)
+  set(_tool TRUE)
+  if(CROSS)
+    list(APPEND _expected bin/ZoDrawStream.dll bin/zohost.dll bin/zokit.dll bin/zodraw.exe lib/ZoDrawStream.dll.a
+         lib/zokit.dll.a share/doc/ZoDrawStream/licenses/mingw-w64.txt share/doc/ZoDrawStream/licenses/gcc-runtime.txt)
+  else()
+    list(APPEND _expected lib/libZoDrawStream.so lib/libzokit.so bin/zodraw)
+  endif()
 endif()
 foreach(_file IN LISTS _expected)
   if(NOT EXISTS "${_prefix}/${_file}")
     message(FATAL_ERROR "the archive lacks ${_file}")
   endif()
 endforeach()
-file(READ "${_prefix}/share/doc/ZoDrawStream/zodraw.txt" _manual)
-# Neither terminal escapes nor backspace overstrikes.
-string(ASCII 27 _escape)
-string(ASCII 8 _backspace)
-string(FIND "${_manual}" "${_escape}" _escape_at)
-string(FIND "${_manual}" "${_backspace}" _backspace_at)
-if(NOT _manual MATCHES "SYNOPSIS" OR NOT _escape_at EQUAL -1 OR NOT _backspace_at EQUAL -1)
-  message(FATAL_ERROR "zodraw.txt is not the manual page as plain text")
+if(_tool)
+  file(READ "${_prefix}/share/doc/ZoDrawStream/zodraw.txt" _manual)
+  # Neither terminal escapes nor backspace overstrikes.
+  string(ASCII 27 _escape)
+  string(ASCII 8 _backspace)
+  string(FIND "${_manual}" "${_escape}" _escape_at)
+  string(FIND "${_manual}" "${_backspace}" _backspace_at)
+  if(NOT _manual MATCHES "SYNOPSIS" OR NOT _escape_at EQUAL -1 OR NOT _backspace_at EQUAL -1)
+    message(FATAL_ERROR "zodraw.txt is not the manual page as plain text")
+  endif()
 endif()
 
 if(CROSS)
   # Windows finds a program's DLLs beside it; the rest must be its own.
   set(_system kernel32.dll msvcrt.dll user32.dll advapi32.dll gdi32.dll msimg32.dll ws2_32.dll bcrypt.dll
               ntdll.dll ole32.dll shell32.dll)
+  if(ABI STREQUAL "msvc")
+    # The universal C runtime and the compiler support, which every
+    # Windows 10 and later has; not the older msvcrt.dll.
+    list(REMOVE_ITEM _system msvcrt.dll)
+    list(APPEND _system ucrtbase.dll vcruntime140.dll vcruntime140_1.dll)
+  endif()
   file(GLOB _binaries "${_prefix}/bin/*.exe" "${_prefix}/bin/*.dll")
   foreach(_binary IN LISTS _binaries)
     run("${OBJDUMP}" -p "${_binary}")
@@ -96,6 +116,39 @@ foreach(_name consumer writer_consumer recording_test)
     message(FATAL_ERROR "unexpected ${_name} output: ${RUN_OUTPUT}")
   endif()
 endforeach()
+
+# The pkg-config modules of the unpacked folder, with none of the build
+# machine's modules in sight (no libxml-2.0, libpng or zlib): the test kit's
+# module alone gives a working link line.
+find_program(_pkg_config pkg-config)
+if(_pkg_config AND NOT CROSS AND CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+  unset(ENV{PKG_CONFIG_PATH})
+  set(ENV{PKG_CONFIG_LIBDIR} "${_prefix}/lib/pkgconfig")
+  run("${_pkg_config}" --cflags --libs ZoDrawStreamRecording)
+  string(STRIP "${RUN_OUTPUT}" _pc_flags)
+  separate_arguments(_pc_flags UNIX_COMMAND "${_pc_flags}")
+  separate_arguments(_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
+  set(_pc_consumer "${WORK_DIR}/pc_recording")
+  run("${CXX}" ${_flags} -std=c++17 "${SOURCE_DIR}/pc_recording.cpp" -o "${_pc_consumer}" ${_pc_flags}
+      "-Wl,-rpath,${_prefix}/lib")
+  run("${_pc_consumer}")
+  if(NOT RUN_OUTPUT STREQUAL "pc_recording: ok\n")
+    message(FATAL_ERROR "unexpected pkg-config test kit consumer output: ${RUN_OUTPUT}")
+  endif()
+endif()
+
+if(NOT _tool)
+  # A host built apart against the unpacked folder loads the archive's DLL.
+  set(SOURCE_DIR "${HOST_SOURCE_DIR}")
+  build_consumer("${_prefix}" "${WORK_DIR}/host-build")
+  find_consumer_program(host "${WORK_DIR}/host-build")
+  run(${CONSUMER_EMULATOR} "${BUILT}")
+  if(NOT RUN_OUTPUT STREQUAL "host: ok\n")
+    message(FATAL_ERROR "unexpected host output: ${RUN_OUTPUT}")
+  endif()
+  message(STATUS "${_archives} unpacks and builds")
+  return()
+endif()
 
 # The archive's own zodraw, with nothing on its search path but its folder.
 set(ENV{WINEPATH} "")

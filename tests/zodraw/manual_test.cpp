@@ -161,7 +161,7 @@ Options completions(const std::string& words) {
 TEST(Completion, OffersTheCommandsAndEachCommandsOptions) {
     if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
     Options commands(std::begin(kCommands), std::end(kCommands));
-    commands.insert({"--help", "--version", "-V"});
+    commands.insert({"help", "-h", "--help", "--version", "-V"});
     EXPECT_EQ(join(completions("zodraw \"\"")), join(commands));
     for (const char* command : kCommands)
         EXPECT_EQ(join(completions(std::string("zodraw ") + command + " -")), join(helpOptions(command))) << command;

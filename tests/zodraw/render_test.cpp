@@ -585,7 +585,8 @@ TEST(Render, WatchRendersAgainWhenTheFileChanges) {
     done = true;
     editor.join();
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "render 1: '" + in + "' -> '" + png + "'\nrender 2: '" + in + "' -> '" + png + "'\n");
+    EXPECT_EQ(result.out, "render 1: '" + in + "' -> '" + png + "'\n  no problems\nrender 2: '" + in + "' -> '" + png +
+                              "'\n  no problems\n");
     EXPECT_TRUE(Picture(png).valid());
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename().string());

@@ -8,7 +8,7 @@
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/output.h"
-#include "tools/cli/suggestion.h"
+#include "inspect/check/suggestion.h"
 #include "tools/cli/terminal.h"
 
 namespace {
@@ -30,7 +30,7 @@ const char kUsage[] =
     "      in the pixels of the image that render draws.\n"
     "  check [-q] [--schema RNG] [--format text|json] [--max-problems N] FILE...\n"
     "      Tell what the library will not draw as written in each FILE; one\n"
-    "      line per problem as FILE:LINE[:COLUMN]: PATH (id 'ID'): message.\n"
+    "      line per problem as FILE:LINE:COLUMN: PATH (id 'ID'): message.\n"
     "  encode-image [--position X,Y,Z] PNG\n"
     "      Print an <image> element holding the PNG file as Base64.\n"
     "  trace [--viewport] [--3d] [--entity-traits] [--format text|json] [--strict] [FILE]\n"
@@ -46,8 +46,10 @@ const char kUsage[] =
     "VIEW OPTIONS (render, pick and ids): --3d, --viewport, --region X0,Y0,X1,Y1,\n"
     "--fit-id ID, --antialias none|default.\n"
     "\n"
+    "'zodraw help COMMAND' is 'zodraw COMMAND --help'.\n"
+    "\n"
     "Options:\n"
-    "  --help         show this text\n"
+    "  -h, --help     show this text\n"
     "  -V, --version  print the version\n"
     "\n"
     "Exit status: 0 on success; 1 for a negative answer (check found problems,\n"
@@ -88,8 +90,11 @@ int main(int argc, char** argv) {
     }
     const std::string command = args.front();
     int status = zodraw::kExitSuccess;
-    if (command == "--help") {
+    if (command == "--help" || command == "-h" || (command == "help" && args.size() == 1)) {
         std::fputs(kUsage, stdout);
+    } else if (command == "help") {
+        // "zodraw help COMMAND" is "zodraw COMMAND --help".
+        status = runCommand(args[1], {"--help"});
     } else if (command == "-V" || command == "--version") {
         std::printf("zodraw %s\n", ZODRAWSTREAM_VERSION_STRING);
     } else {

@@ -1,28 +1,19 @@
 // The one place where the live page reaches render, pick, ids and check.
 #include "tools/live/tool_calls.h"
 
-#include <libxml/parser.h>
-
 #include <algorithm>
 #include <map>
 #include <vector>
 
+#include "inspect/ZoDrawKit.h"
+#include "inspect/check/check.h"
+#include "inspect/view/layout.h"
+#include "inspect/view/reference_host.h"
 #include "testkit/recording_host.h"
-#include "tools/check/check.h"
-#include "tools/check/check_elements.h"
-#include "tools/check/check_schema.h"
-#include "tools/cli/commands.h"
 #include "tools/live/live_limits.h"
-#include "tools/view/cairo_canvas.h"
-#include "tools/view/pick.h"
 #include "tools/view/svg_canvas.h"
 
 namespace zodraw {
-
-// The schema compiled into the tool (generated from schema/zodraw.rng).
-extern const unsigned char kEmbeddedSchema[];
-extern const std::size_t kEmbeddedSchemaSize;
-
 namespace live {
 
 namespace {
@@ -54,74 +45,22 @@ std::map<std::int64_t, std::int64_t> markerParents(ZoGiXmlDrawStream& drawable, 
     return parents;
 }
 
-// ids' list: every marker of the last draw with its id, and the pixels it
-// paints in the image, found as ids finds them.
+// ids' list, with the marker each id is drawn inside.
 std::vector<IdEntry> idList(Drawing& drawing, Mode mode) {
     const std::map<std::int64_t, std::int64_t> parents = markerParents(*drawing.drawable, mode);
-    std::map<std::int64_t, IdEntry> boxes;
-    CoverageCanvas::Window whole;
-    whole.width = static_cast<int>(drawing.layout.fit.width);
-    whole.height = static_cast<int>(drawing.layout.fit.height);
-    CoverageCanvas canvas(static_cast<double>(drawing.layout.fit.height), drawing.options.antialias, whole,
-                          [&boxes](std::int64_t marker, int x, int y) {
-                              IdEntry& e = boxes[marker];
-                              if (!e.havePixels) {
-                                  e.left = e.right = x, e.top = e.bottom = y, e.havePixels = true;
-                                  return;
-                              }
-                              e.left = std::min(e.left, x), e.right = std::max(e.right, x);
-                              e.top = std::min(e.top, y), e.bottom = std::max(e.bottom, y);
-                          });
-    if (canvas.usable()) {
-        ReferenceHost host(drawing.layout.fit.view, canvas, drawing.options.viewportDraw);
-        host.draw(*drawing.drawable);
-    }
     std::vector<IdEntry> out;
-    // A pass hands out markers 1, 2, 3 ... and records each one.
-    for (std::int64_t marker = 1;; ++marker) {
-        const char* id = drawing.drawable->getIdNameByGsMarker(marker);
-        if (id == nullptr) break;
-        IdEntry entry = boxes.count(marker) ? boxes[marker] : IdEntry{};
-        entry.marker = marker;
-        entry.id = id;
-        const auto parent = parents.find(marker);
+    for (const zodrawkit::IdPlace& place : zodrawkit::ids(*drawing.drawable, kitView(drawing.options)).places) {
+        IdEntry entry;
+        entry.marker = place.marker;
+        entry.id = place.id;
+        const auto parent = parents.find(place.marker);
         entry.parent = parent == parents.end() ? 0 : parent->second;
+        entry.havePixels = place.havePixels;
+        entry.left = place.left, entry.top = place.top, entry.right = place.right, entry.bottom = place.bottom;
         out.push_back(entry);
     }
     return out;
 }
-
-// Collects check's problems, up to the number a page lists.
-class ListingSink : public check::ProblemSink {
-public:
-    explicit ListingSink(std::vector<Problem>& list) : list_(list) {}
-    bool found(const check::Problem& p) override {
-        list_.push_back({p.line, p.column, p.warning, p.path, p.id, p.message});
-        return list_.size() < kMaxListedProblems;
-    }
-
-private:
-    std::vector<Problem>& list_;
-};
-
-// The library's schema, compiled once: check's own judge of the language.
-struct CompiledSchema {
-    check::DocPtr doc;
-    check::SchemaPtr schema;
-    std::unique_ptr<check::SchemaModel> model;
-    std::unique_ptr<check::PatternProbe> probe;
-    check::Consequences consequences;
-
-    CompiledSchema() {
-        doc.reset(xmlReadMemory(reinterpret_cast<const char*>(kEmbeddedSchema), static_cast<int>(kEmbeddedSchemaSize),
-                                "zodraw.rng", nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-        std::vector<check::Message> errors;
-        if (doc) schema = check::compileSchema(doc.get(), errors);
-        if (!schema) return;
-        model = std::make_unique<check::SchemaModel>(doc.get());
-        probe = std::make_unique<check::PatternProbe>(doc.get());
-    }
-};
 
 }  // namespace
 
@@ -133,7 +72,8 @@ bool drawDocument(const std::string& document, Mode mode, const Background& back
     drawing.options.viewportDraw = mode.viewport;
     drawing.options.threeDimensional = mode.threeDimensional;
     // render's own steps, as for `zodraw render -f svg` with the same switches.
-    reason = layOutLoaded(*drawing.drawable, drawing.options, drawing.layout);
+    reason = layOut(*drawing.drawable, drawing.options, drawing.layout);
+    if (reason.empty()) reason = sizeProblem(drawing.layout.fit);
     if (!reason.empty()) return false;
     const int width = static_cast<int>(drawing.layout.fit.width), height = static_cast<int>(drawing.layout.fit.height);
     SvgCanvas canvas(height);
@@ -145,7 +85,12 @@ bool drawDocument(const std::string& document, Mode mode, const Background& back
     drawing.svg = canvas.document(width, height, {background.red, background.green, background.blue, background.alpha},
                                   drawing.options.antialias,
                                   [&drawable](std::int64_t marker) { return drawable.getIdNameByGsMarker(marker); });
-    drawing.ids = idList(drawing, mode);
+    try {
+        drawing.ids = idList(drawing, mode);
+    } catch (const zodrawkit::Error& e) {
+        reason = e.what();
+        return false;
+    }
     drawing.scale = drawing.layout.fit.view.scale;
     drawing.offsetX = drawing.layout.fit.view.offset.x;
     drawing.offsetY = drawing.layout.fit.view.height - drawing.layout.fit.view.offset.y;
@@ -153,20 +98,34 @@ bool drawDocument(const std::string& document, Mode mode, const Background& back
 }
 
 bool pickAt(Drawing& drawing, long x, long y, std::vector<std::string>& ids) {
-    return idsPaintedAround(*drawing.drawable, drawing.layout, drawing.options, x, y, 0, ids);
+    zodrawkit::PickOptions options;
+    static_cast<zodrawkit::ViewOptions&>(options) = kitView(drawing.options);
+    try {
+        ids = zodrawkit::pick(*drawing.drawable, x, y, options);
+    } catch (const zodrawkit::Error&) {
+        return false;
+    }
+    return true;
 }
 
 Problems checkDocument(const std::string& document) {
-    static CompiledSchema compiled;
+    // One checker for the process: the schema is compiled once. Calls come
+    // under the documents' one lock, never two at once.
+    static zodrawkit::Checker checker;
     Problems out;
+    // Whether the parser reads to the end is the reading's own answer; the
+    // kit tells the problems, that one among them.
     const check::Reading reading = check::readAsLibrary(document);
     out.stopped = reading.stopped || !reading.doc;
     if (reading.stopped) out.stop = "line " + std::to_string(reading.stop.line) + ": " + reading.stop.message;
-    if (compiled.schema) {
-        compiled.consequences.newFile();
-        const check::Language language{*compiled.model, *compiled.probe, true, &compiled.consequences};
-        ListingSink sink(out.list);
-        check::checkDocument(language, reading, sink);
+    try {
+        checker.each(document, [&out](const zodrawkit::Problem& p) {
+            out.list.push_back({p.line, p.column, p.severity == zodrawkit::Severity::warning, p.path, p.id, p.message});
+            return out.list.size() < kMaxListedProblems;
+        });
+    } catch (const zodrawkit::Error& e) {
+        out.stopped = true;
+        out.stop = e.what();
     }
     // Nothing delivered at all (an empty file): check's word for it.
     if (out.stopped && out.stop.empty())

@@ -1,0 +1,3 @@
+/* The fiber-local storage functions, which wine declares in winbase.h. */
+#pragma once
+#include <windows.h>

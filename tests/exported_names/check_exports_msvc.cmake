@@ -1,0 +1,75 @@
+# The MSVC C++ ABI's half of check_exports.cmake: the same public names,
+# mangled as Microsoft's compiler mangles them, read from llvm-objdump -p.
+# A DLL exports no RTTI of its own; its virtual table (??_7) it does.
+execute_process(COMMAND "${OBJDUMP}" -p "${LIBRARY}"
+  OUTPUT_VARIABLE _listing ERROR_VARIABLE _errors RESULT_VARIABLE _result)
+if(NOT _result EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} failed on ${LIBRARY}: ${_errors}")
+endif()
+
+set(_public
+  "^\\?\\?[0-9]ZoGiXmlDrawStream@@"            # constructors, destructor, assignment
+  "^\\?\\?_7ZoGiXmlDrawStream@@6B@$"           # virtual table
+  "^\\?[A-Za-z0-9_]+@ZoGiXmlDrawStream@@"     # members, gpDesc
+  "^\\?ZoDecodeBase64ToBinary@@YA"
+  "^\\?ZoEncodeBinaryToBase64@@YA"
+  "^\\?ZoEncodeBitmap@@YAPEADPEBUtagBITMAPINFO@@@Z$"
+  "^\\?ZoFreeBuffer@@YAXPEAX@Z$"
+  "^\\?ZoDrawStreamVersionText@@YAPEBDXZ$"
+  "^\\?ZoDrawStreamVersion@@YA\\?AUZoDrawStreamVersionNumbers@@XZ$"
+  "^ZoDrawDocument(Create|Destroy|SetCursor|AddGraphics|WriteText)$"  # the document writer's calls
+  "^ZoDrawGraphics(Set(Id|Color|LineType|LineWeight|Filled)|Add(Graphics|Line|Polyline|Circle|Image|Transform|PositionTransform|ScaleTransform|RotateTransform))$"
+  "^ZoDrawTransformAddGraphics$"
+  "^DllMain$")
+set(_required
+  "??_7ZoGiXmlDrawStream@@6B@" "??0ZoGiXmlDrawStream@@QEAA@XZ" "??1ZoGiXmlDrawStream@@UEAA@XZ"
+  "?gpDesc@ZoGiXmlDrawStream@@2PEAVZoRxClass@@EA" "?setXmlString@ZoGiXmlDrawStream@@QEAAXPEBD@Z"
+  "?getIdNameByGsMarker@ZoGiXmlDrawStream@@QEBAPEBD_J@Z"
+  "?ZoEncodeBitmap@@YAPEADPEBUtagBITMAPINFO@@@Z" "?ZoFreeBuffer@@YAXPEAX@Z" DllMain
+  "?ZoDrawStreamVersionText@@YAPEBDXZ" "?ZoDrawStreamVersion@@YA?AUZoDrawStreamVersionNumbers@@XZ"
+  ZoDrawDocumentCreate ZoDrawDocumentWriteText ZoDrawGraphicsAddLine ZoDrawGraphicsAddImage
+  ZoDrawTransformAddGraphics)
+
+# The export table's "ORDINAL RVA NAME" lines, after its heading.
+string(REPLACE "\n" ";" _lines "${_listing}")
+set(_seen "")
+set(_in_table FALSE)
+foreach(_line IN LISTS _lines)
+  if(_line MATCHES "^ *Ordinal +RVA +Name")
+    set(_in_table TRUE)
+  elseif(_in_table AND _line MATCHES "^ *[0-9]+ +0x[0-9a-fA-F]+ +([^ ]+)$")
+    list(APPEND _seen "${CMAKE_MATCH_1}")
+  elseif(_in_table)
+    set(_in_table FALSE)
+  endif()
+endforeach()
+
+set(_unexpected "")
+foreach(_name IN LISTS _seen)
+  set(_ok FALSE)
+  foreach(_pattern IN LISTS _public)
+    if(_name MATCHES "${_pattern}")
+      set(_ok TRUE)
+    endif()
+  endforeach()
+  if(NOT _ok)
+    list(APPEND _unexpected "${_name}")
+  endif()
+endforeach()
+set(_missing "")
+foreach(_name IN LISTS _required)
+  if(NOT _name IN_LIST _seen)
+    list(APPEND _missing "${_name}")
+  endif()
+endforeach()
+if(_unexpected OR _missing)
+  list(JOIN _unexpected "\n  " _unexpected_text)
+  list(JOIN _missing "\n  " _missing_text)
+  message(FATAL_ERROR "${LIBRARY}\nexports names that are not public:\n  ${_unexpected_text}\n"
+                      "lacks public names:\n  ${_missing_text}")
+endif()
+
+include("${CMAKE_CURRENT_LIST_DIR}/standard_library_names.cmake")
+check_no_standard_library_names("${_seen}")
+list(LENGTH _seen _count)
+message(STATUS "${_count} exported names, all public, none with a standard-library type")

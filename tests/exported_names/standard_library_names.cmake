@@ -1,0 +1,26 @@
+# check_no_standard_library_names(NAMES): fails when any of the exported
+# NAMES holds a standard-library type, read from its demangled form where
+# DEMANGLER is set, and for MSVC names (ABI msvc) from the name itself.
+function(check_no_standard_library_names names)
+  set(_offending "")
+  foreach(_name IN LISTS names)
+    set(_why "")
+    if(ABI STREQUAL "msvc" AND (_name MATCHES "std@@" OR _name MATCHES "@__1@"))
+      set(_why "the std namespace")
+    endif()
+    if(DEMANGLER)
+      execute_process(COMMAND "${DEMANGLER}" "${_name}" OUTPUT_VARIABLE _plain RESULT_VARIABLE _result
+                      ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+      if(_result EQUAL 0 AND _plain MATCHES "std::")
+        set(_why "${_plain}")
+      endif()
+    endif()
+    if(_why)
+      list(APPEND _offending "${_name} (${_why})")
+    endif()
+  endforeach()
+  if(_offending)
+    list(JOIN _offending "\n  " _text)
+    message(FATAL_ERROR "${LIBRARY}\nexports names with types of the standard library:\n  ${_text}")
+  endif()
+endfunction()
