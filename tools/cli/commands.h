@@ -23,6 +23,7 @@ int runIds(const std::vector<std::string>& args);
 int runCheck(const std::vector<std::string>& args);
 int runEncodeImage(const std::vector<std::string>& args);
 int runDiff(const std::vector<std::string>& args);
+int runView(const std::vector<std::string>& args);
 
 // How many problems `zodraw check` reports in document (for --strict).
 long problemsIn(const std::string& document);

@@ -359,6 +359,15 @@ std::string colourNamesHelp() {
 
 }  // namespace
 
+bool readBackgroundColour(const std::string& text, double rgba[4]) {
+    Rgba colour;
+    if (!parseBackground(text, colour)) return false;
+    rgba[0] = colour.red, rgba[1] = colour.green, rgba[2] = colour.blue, rgba[3] = colour.alpha;
+    return true;
+}
+
+std::string backgroundColourNames() { return colourNames(); }
+
 int renderOnce(OpenedView& view, const RenderOptions& render);
 
 int runRender(const std::vector<std::string>& args) {

@@ -35,6 +35,11 @@ std::string withDrawOptions(const char* usage);
 int loadAndLayOut(const std::string& command, const std::string& input, const DrawOptions& options,
                   ZoGiXmlDrawStream& drawable, Layout& layout, std::string* document = nullptr);
 
+// render's -b: false for a colour it does not take; the names it knows, as
+// its messages list them.
+bool readBackgroundColour(const std::string& text, double rgba[4]);
+std::string backgroundColourNames();
+
 // Lays two loaded documents out on one image, the view fitting what either
 // draws (zodraw diff's picture). kCommandGoesOn, or the exit status after the
 // message when cairo cannot draw an image of that size.
