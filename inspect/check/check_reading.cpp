@@ -168,6 +168,39 @@ bool blank(const xmlChar* bytes, int count) {
     return true;
 }
 
+// Where a chunk of text that the parser copied out of its input (text with
+// a non-ASCII character, a CDATA section, a character reference) stands in
+// that input: matched back from where the parser stands, right after the
+// chunk (after "]]>" for a CDATA section, and the whole reference for a
+// character it stands for); null when it does not match there.
+const xmlChar* copiedFrom(const Builder& b, const xmlChar* bytes, int count) {
+    const xmlParserCtxtPtr context = b.parser ? b.parser->context() : nullptr;
+    if (context == nullptr || context->input == nullptr || context->input->base == nullptr) return nullptr;
+    const xmlChar* base = context->input->base;
+    const xmlChar* cur = context->input->cur;
+    if (cur == nullptr || cur < base || cur > context->input->end) return nullptr;
+    auto matchedBack = [&](const xmlChar* end) -> const xmlChar* {
+        const xmlChar* p = end;
+        for (int i = count - 1; i >= 0; --i) {
+            if (p == base) return nullptr;
+            --p;
+            // The parser hands "\r\n", and a lone "\r", on as "\n".
+            if (bytes[i] == '\n' && *p == '\n' && p > base && p[-1] == '\r') --p;
+            else if (*p != bytes[i] && !(bytes[i] == '\n' && *p == '\r')) return nullptr;
+        }
+        return p;
+    };
+    if (const xmlChar* at = matchedBack(cur)) return at;
+    if (cur - base >= 3 && std::memcmp(cur - 3, "]]>", 3) == 0)
+        if (const xmlChar* at = matchedBack(cur - 3)) return at;
+    // A reference, "&#233;" or "&amp;", for the one character of the chunk.
+    constexpr std::ptrdiff_t kLongestReference = 12;  // "&#x0010FFFF;"
+    if (cur > base && cur[-1] == ';')
+        for (const xmlChar* p = cur - 2; p >= base && cur - p <= kLongestReference; --p)
+            if (*p == '&') return p;
+    return nullptr;
+}
+
 // Keeps on a text node the column of its first word (text with no place is
 // told there), from the chunk that brings it.
 void placeFirstWord(Builder& b, xmlNode* text, const xmlChar* bytes, int count) {
@@ -176,7 +209,14 @@ void placeFirstWord(Builder& b, xmlNode* text, const xmlChar* bytes, int count) 
     while (first < count && blank(bytes + first, 1)) ++first;
     if (first == count) return;
     b.wordPlaced = text;
-    text->extra = static_cast<unsigned short>(columnKept(positionOf(b, bytes + first, 1).column));
+    long column = positionOf(b, bytes + first, 1).column;
+    if (column == 0)
+        if (const xmlChar* at = copiedFrom(b, bytes, count)) {
+            // Past the white space before the word, as the parser read it.
+            while (*at == ' ' || *at == '\t' || *at == '\r' || *at == '\n') ++at;
+            column = positionOf(b, at, 1).column;
+        }
+    text->extra = static_cast<unsigned short>(columnKept(column));
 }
 
 void onCharacters(void* data, const xmlChar* bytes, int count) {

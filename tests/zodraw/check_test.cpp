@@ -379,6 +379,13 @@ TEST(Check, ProblemsOfNoElementSayAColumn) {
                        "</graphics>\n</drawable>\n",
          "<stdin>:3:14: "},
         {"stray text in its second chunk", "<drawable><graphics>\n\n<!-- c --><!-- d -->x</graphics></drawable>", "<stdin>:3:21: "},
+        // Text the parser copies out of the file before handing it on.
+        {"stray text, not ASCII, after CRLF", "<drawable>\r\n<graphics>\r\n \xC3\xA9t\xC3\xA9</graphics></drawable>",
+         "<stdin>:3:2: "},
+        {"stray text in CDATA", "<drawable><graphics><![CDATA[  cd]]></graphics></drawable>", "<stdin>:1:32: "},
+        {"stray text from a reference", "<drawable><graphics> &#65;bc</graphics></drawable>", "<stdin>:1:22: "},
+        {"stray text in ISO-8859-1", "<?xml version='1.0' encoding='ISO-8859-1'?>\n<drawable><graphics>\xE9t\xE9</graphics></drawable>",
+         "<stdin>:2:21: "},
         {"empty", "", "<stdin>:1:1: "},
         {"only white space", "  \n\n", "<stdin>:1:1: "},
         {"UTF-16", wide("<drawable/>", 2), "<stdin>:1:1: "},
