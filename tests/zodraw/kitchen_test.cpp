@@ -156,7 +156,7 @@ TEST(Kitchen, WatchLintsEveryRenderAndKeepsTheImageExactlyAsItSays) {
         await({});
         std::filesystem::file_time_type seen = stampOf(png);
         for (const std::string* text : {&faulty, &broken}) {
-            std::ofstream(in, std::ios::binary) << *text;
+            zotool::replaceFile(in, *text);
             await(seen);
             seen = stampOf(png);
         }

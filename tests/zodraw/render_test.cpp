@@ -577,7 +577,7 @@ TEST(Render, WatchRendersAgainWhenTheFileChanges) {
         for (int i = 0; i < 600 && !done; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (!std::filesystem::exists(png)) continue;
-            std::ofstream(in, std::ios::binary) << framed(std::string(static_cast<std::size_t>(i % 7 + 1), ' '));
+            zotool::replaceFile(in, framed(std::string(static_cast<std::size_t>(i % 7 + 1), ' ')));
         }
     });
     const zotool::ToolResult result =

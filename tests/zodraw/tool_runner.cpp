@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "support/scratch_directory.h"
 
@@ -90,6 +93,20 @@ std::string writeScratch(const std::string& suffix, const std::string& contents)
     const std::string path = scratchPath(suffix);
     std::ofstream(path, std::ios::binary) << contents;
     return path;
+}
+
+void replaceFile(const std::string& path, const std::string& contents) {
+    const std::string beside = path + ".saving";
+    std::ofstream(beside, std::ios::binary) << contents;
+    // On Windows a rename over a file that the watcher has open for reading
+    // fails for a moment: try again, bounded.
+    std::error_code error;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        std::filesystem::rename(beside, path, error);
+        if (!error) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "could not replace " << path << ": " << error.message();
 }
 
 std::string readFile(const std::string& path) {

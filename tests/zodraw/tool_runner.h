@@ -21,6 +21,10 @@ std::string scratchPath(const std::string& suffix);
 // Writes contents to a fresh scratch file and returns its path.
 std::string writeScratch(const std::string& suffix, const std::string& contents);
 std::string readFile(const std::string& path);
+// Replaces the file at path with contents in one step (written beside it,
+// then renamed over it), as an editor saves: a watcher polling the file
+// never sees it empty or half written.
+void replaceFile(const std::string& path, const std::string& contents);
 
 struct Rgba {
     int red, green, blue, alpha;
