@@ -107,6 +107,16 @@ void checkDecoder(const std::uint8_t* data, std::size_t size) {
         FUZZ_CHECK(untouched);
     }
 
+    // What the writer and check are told a draw gets is what this draw got.
+    if (fits && status == kImageStatusOk) {
+        const ImageDrawingReport report = examineImageDrawing(data, size, expectedWidth, expectedHeight);
+        FUZZ_CHECK(report.pixelsFromData == decoder->pixelsFromData);
+        FUZZ_CHECK(decoder->pixelsFromData <= std::uint64_t(fileWidth) * fileHeight);
+        FUZZ_CHECK((report.drawing == ImageDrawing::Whole) ==
+                   (!decoder->hasFailed() && !decoder->streamDamaged &&
+                    decoder->pixelsFromData == std::uint64_t(fileWidth) * fileHeight));
+    }
+
     if (fits && !decoder->hasFailed()) {
         FUZZ_CHECK(decoder->isSizeKnown());
         const ImageSize decoded = decoder->size();

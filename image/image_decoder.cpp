@@ -106,8 +106,7 @@ ImageDrawingReport examineImageDrawing(const unsigned char* data, std::size_t si
         // Read again with the check value taken as right: a stream that then
         // gives every pixel without a fault had only its check value wrong.
         const DecodeOutcome second = decodeOnce(data, size, expectedWidth, expectedHeight, true);
-        const bool whole = !second.failed && !second.streamDamaged &&
-                           second.pixelsFromData == pixels;
+        const bool whole = !second.failed && !second.streamDamaged && second.pixelsFromData == pixels;
         report.drawing = whole ? ImageDrawing::WrongCheck : ImageDrawing::InvalidData;
     } else if (first.pixelsFromData < pixels) {
         report.drawing = ImageDrawing::FewerRows;

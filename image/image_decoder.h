@@ -98,7 +98,7 @@ enum class ImageDrawing : std::int32_t {
     Whole,         // every pixel from the data, its compressed stream whole and its check value right
     NotPng,        // not PNG data: drawn as an opaque black image of the announced size
     SizeMismatch,  // the file's size is not the announced one: nothing is drawn
-    TooLarge,      // a side of the file exceeds kMaxImageSide: nothing is drawn
+    TooLarge,      // a side beyond kMaxImageSide, or kMaxImagePixels pixels or more: nothing is drawn
     Broken,        // the file is cut off or damaged where decoding stops
     FewerRows,     // the compressed stream ends, intact, before the image's last pixel
     InvalidData,   // the compressed stream holds invalid data

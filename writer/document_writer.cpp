@@ -477,26 +477,26 @@ std::string damageReason(const ImageDrawingReport& report) {
     const std::string drawn =
         report.interlaced ? integerText(report.pixelsFromData) + " of " + integerText(pixels) +
                                 " pixels of the interlaced image"
-                          : integerText(report.pixelsFromData / report.size.width) + " of " +
-                                integerText(report.size.height) + " rows";
+                          : integerText(report.size.width == 0 ? 0 : report.pixelsFromData / report.size.width) +
+                                " of " + integerText(report.size.height) + " rows";
+    // Damage found after the last pixel still draws them all.
+    const std::string painted = report.pixelsFromData == pixels
+                                    ? ": a drawing would still paint it whole"
+                                    : ": a drawing would paint " + drawn + " from it and the rest opaque black";
     switch (report.drawing) {
         case ImageDrawing::Whole: return "";
         case ImageDrawing::FewerRows:
             return "is a PNG file whose image data ends after " + drawn +
                    ": a drawing would paint the rest opaque black";
-        case ImageDrawing::InvalidData:
-            return "is a PNG file whose image data is not valid compressed data: a drawing would paint " + drawn +
-                   " from it and the rest opaque black";
+        case ImageDrawing::InvalidData: return "is a PNG file whose image data is not valid compressed data" + painted;
         case ImageDrawing::WrongCheck:
-            return "is a PNG file whose image data has a wrong check value (Adler-32): a drawing would paint " +
-                   drawn + " from it and the rest opaque black";
+            return "is a PNG file whose image data has a wrong check value (Adler-32)" + painted;
         case ImageDrawing::NotPng:
         case ImageDrawing::SizeMismatch:
         case ImageDrawing::TooLarge:
         case ImageDrawing::Broken: break;
     }
-    return "is a PNG file the library does not decode whole (cut off or damaged): a drawing would paint " + drawn +
-           " from it and the rest opaque black";
+    return "is a PNG file the library does not decode whole (cut off or damaged)" + painted;
 }
 
 std::string imageText(int level, const unsigned char* png, std::size_t size, const ZoDrawImagePlacement& placement) {

@@ -1,7 +1,7 @@
-// PNG files that decode in part without libpng failing: the writer refuses
-// each and says what is wrong, `zodraw check` reports each with what a draw
-// paints from it, and the drawing paints exactly that much from the data and
-// the rest opaque black.
+// PNG files that decode in part, or whose damage libpng reads past: the
+// writer refuses each and says what is wrong, `zodraw check` reports each
+// with what a draw paints from it, `zodraw encode-image` refuses it, and the
+// drawing paints exactly that much from the data and the rest opaque black.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -115,6 +115,15 @@ std::vector<Damage> damagedFiles() {
     damages.push_back({"a wrong check value", withImageData(good, wrongCheck), 4, 3, false, 2,
                        "has a wrong check value (Adler-32)",
                        "the PNG's image data has a wrong check value (Adler-32)"});
+    // The check value alone in an IDAT chunk of its own, after every row.
+    const Bytes stream = imageData(good);
+    Bytes lateCheck = withImageData(good, Bytes(stream.begin(), stream.end() - 4));
+    Bytes checkValue(stream.end() - 4, stream.end());
+    checkValue.back() ^= 1;
+    pngfixture::insertChunkBefore(lateCheck, "IEND", pngfixture::makeChunk("IDAT", checkValue));
+    damages.push_back({"a wrong check value after the last row", lateCheck, 4, 3, false, 3,
+                       "has a wrong check value (Adler-32)",
+                       "the PNG's image data has a wrong check value (Adler-32)"});
     // An interlaced 9 x 9 image whose stream holds its first two passes: two
     // rows of two pixels, two of one, each row a filter byte and its pixels.
     pngfixture::PngImage interlaced = rgbaNoise(9, 9);
@@ -173,8 +182,16 @@ TEST(DamagedImages, TheWriterRefusesCheckReportsAndTheDrawingAgrees) {
         if (damage.drawnFromData != std::uint64_t(-1)) {
             EXPECT_EQ(drawn, damage.drawnFromData);
         }
-        EXPECT_LT(drawn, damage.interlaced ? std::uint64_t(damage.width) * damage.height : damage.height);
+        // Damage after the last pixel leaves the drawing whole, and is told so.
+        const bool whole = drawn == (damage.interlaced ? std::uint64_t(damage.width) * damage.height : damage.height);
         const std::string drawnText = std::to_string(drawn) + " of " + total + count;
+        const std::string writerPaints = whole ? "a drawing would still paint it whole" : drawnText;
+        const std::string checkPaints =
+            whole ? "the library draws the whole image all the same" : drawnText + ", and the rest as opaque black";
+        const std::string encodeSays =
+            whole ? "the damage lies after its last pixel"
+                  : "only " + std::to_string(drawn) + " of its " + total +
+                        (damage.interlaced ? " interlaced pixels" : " rows") + " decode";
 
         // The writer's refusal names the damage and what a drawing paints.
         ZoDrawDocument written;
@@ -185,14 +202,21 @@ TEST(DamagedImages, TheWriterRefusesCheckReportsAndTheDrawingAgrees) {
             const std::string what = error.what();
             EXPECT_STREQ(error.element(), "image");
             EXPECT_NE(what.find(damage.writerSays), std::string::npos) << what;
-            EXPECT_NE(what.find(drawnText), std::string::npos) << what;
+            EXPECT_NE(what.find(writerPaints), std::string::npos) << what;
         }
 
         // check's report says the same.
         const zotool::ToolResult checked = zotool::runZodraw({"check", "-"}, document);
         EXPECT_EQ(checked.status, 1);
         EXPECT_NE(checked.out.find(damage.checkSays), std::string::npos) << checked.out;
-        EXPECT_NE(checked.out.find(drawnText + ", and the rest as opaque black"), std::string::npos) << checked.out;
+        EXPECT_NE(checked.out.find(checkPaints), std::string::npos) << checked.out;
+
+        // And encode-image will not make an element of it.
+        const zotool::ToolResult encoded = zotool::runZodraw(
+            {"encode-image", zotool::writeScratch(".png", std::string(damage.file.begin(), damage.file.end()))});
+        EXPECT_EQ(encoded.status, 2);
+        EXPECT_EQ(encoded.out, "");
+        EXPECT_NE(encoded.err.find(encodeSays), std::string::npos) << encoded.err;
     }
 }
 

@@ -81,6 +81,8 @@ std::string imageOutcome(const xmlNode* image, bool& isPng) {
                         : "the library draws an opaque black image";
     isPng = true;
     if (haveSize && static_cast<std::uint32_t>(width) == pngWidth && static_cast<std::uint32_t>(height) == pngHeight) {
+        // An element of no pixels is not drawn at all.
+        if (pngWidth == 0 || pngHeight == 0) return "the PNG has no pixels; the library draws nothing";
         // What a draw gets, asked of the library's own decoder.
         const ImageDrawingReport report =
             examineImageDrawing(png.get(), static_cast<std::size_t>(length), width, height);
@@ -90,7 +92,10 @@ std::string imageOutcome(const xmlNode* image, bool& isPng) {
                                     " pixels of the interlaced image"
                               : "its first " + std::to_string(report.pixelsFromData / pngWidth) + " of " +
                                     std::to_string(pngHeight) + " rows";
-        const std::string rest = "; the library draws " + drawn + ", and the rest as opaque black";
+        // Damage found after the last pixel still draws them all.
+        const std::string rest = report.pixelsFromData == pixels
+                                     ? "; the library draws the whole image all the same"
+                                     : "; the library draws " + drawn + ", and the rest as opaque black";
         switch (report.drawing) {
             case ImageDrawing::Whole: return "";
             case ImageDrawing::FewerRows: return "the PNG's image data ends early" + rest;

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "drawable/ZoGiXmlDrawStream.h"
+#include "image/image_decoder.h"
 #include "image/png_header.h"
 #include "testkit/recording_host.h"
-#include "tools/encode/png_rows.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/options.h"
 #include "tools/cli/output.h"
@@ -87,15 +87,28 @@ int runEncodeImage(const std::vector<std::string>& args) {
     if (!readPngHeader(reinterpret_cast<const unsigned char*>(png.data()), png.size(), width, height))
         return failure(quotedInput(input) + " is not a PNG file");
 
-    // The library draws the rows it cannot decode as opaque black: a file
-    // cut short would paste as a picture half black.
-    const PngDecoding decoding = decodePngRows(reinterpret_cast<const unsigned char*>(png.data()), png.size());
-    if (!decoding.whole)
-        return failure(quotedInput(input) + " is cut short or damaged: " +
-                       (decoding.interlaced ? std::string("its interlaced image data does not decode to the end")
-                                            : "only " + std::to_string(decoding.rows) + " of its " +
-                                                  std::to_string(height) + " rows decode") +
-                       "; the library would draw the rest as opaque black");
+    // The library draws the pixels it cannot decode as opaque black: a file
+    // cut short or damaged would paste as a picture part black. The
+    // library's decoder says what a draw gets.
+    const ImageDrawingReport report = examineImageDrawing(reinterpret_cast<const unsigned char*>(png.data()),
+                                                          png.size(), static_cast<std::int32_t>(width),
+                                                          static_cast<std::int32_t>(height));
+    if (report.drawing != ImageDrawing::Whole) {
+        const std::uint64_t pixels = std::uint64_t(width) * height;
+        const std::string decoded =
+            report.pixelsFromData == pixels
+                ? std::string("the damage lies after its last pixel, which the writer and check refuse too")
+            : report.interlaced
+                ? "only " + std::to_string(report.pixelsFromData) + " of its " + std::to_string(pixels) +
+                      " interlaced pixels decode; the library would draw the rest as opaque black"
+                : "only " + std::to_string(width == 0 ? 0 : report.pixelsFromData / width) + " of its " +
+                      std::to_string(height) + " rows decode; the library would draw the rest as opaque black";
+        const char* damage = report.drawing == ImageDrawing::FewerRows     ? " ends early: "
+                             : report.drawing == ImageDrawing::InvalidData ? " holds invalid compressed data: "
+                             : report.drawing == ImageDrawing::WrongCheck  ? " has a wrong check value (Adler-32): "
+                                                                           : " is cut short or damaged: ";
+        return failure(quotedInput(input) + damage + decoded);
+    }
 
     std::unique_ptr<char[]> base64(
         ZoEncodeBinaryToBase64(reinterpret_cast<const unsigned char*>(png.data()), png.size()));
