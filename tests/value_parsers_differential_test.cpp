@@ -287,11 +287,38 @@ TEST(ConversionsAgainstSscanf, EdgeCasesAndGeneratedTexts) {
     EXPECT_EQ(comparer.differences(), 0);
 }
 
+// The same hexadecimal float with every significant digit after the 16th
+// made zero, and the lowest bit of the 16th set when any of them was not:
+// a text that a long double holds exactly and that rounds to the same
+// double, since the 16th digit lies below the 54 bits that decide rounding.
+std::string withStickyDigit(std::string text) {
+    int significant = 0;
+    std::size_t sixteenth = std::string::npos;
+    bool dropped = false;
+    for (std::size_t i = text.find_first_of("xX") + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == 'p' || c == 'P') break;
+        if (c == '.' || (significant == 0 && c == '0')) continue;
+        if (++significant == 16) sixteenth = i;
+        if (significant > 16) {
+            dropped = dropped || c != '0';
+            text[i] = '0';
+        }
+    }
+    if (dropped) {
+        const char c = text[sixteenth];
+        const int digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        text[sixteenth] = "0123456789abcdef"[digit | 1];
+    }
+    return text;
+}
+
 // Hexadecimal floats are converted bit by bit (no decimal conversion reads
 // them). Picked texts go against sscanf: ties that dropped digits decide,
 // the subnormals' edges, the largest double and past it. Generated ones go
 // against strtold, which holds up to 16 hexadecimal digits exactly, so that
-// casting it to double rounds once: this C library's own "%lf" rounds some
+// casting it to double rounds once (longer ones with their tail folded into
+// the 16th digit): this C library's own "%lf" rounds some
 // subnormals of 51 or more bits downwards (0x578b6095ded76ap-1078 gives
 // ...76p-1022, where the exact value lies 5/8 of the way to ...77).
 TEST(ConversionsAgainstSscanf, HexadecimalFloatsAreCorrectlyRounded) {
@@ -311,9 +338,10 @@ TEST(ConversionsAgainstSscanf, HexadecimalFloatsAreCorrectlyRounded) {
     const int kAroundExponents[] = {0, 1023, 1024, -1022, -1074, -1075, -1100};
     int differences = 0;
     for (int i = 0; i < 200000; ++i) {
-        // Leading zeros, then up to 16 digits with a point among them.
+        // Leading zeros, then up to 16 digits (or, one time in four, up to
+        // 40) with a point among them.
         std::string digits(below(4) == 0 ? below(20) : 0, '0');
-        const std::uint64_t count = 1 + below(16);
+        const std::uint64_t count = 1 + below(below(4) == 0 ? 40 : 16);
         const std::uint64_t point = below(count + 2);
         for (std::uint64_t d = 0; d < count; ++d) {
             if (d == point) digits += '.';
@@ -325,7 +353,9 @@ TEST(ConversionsAgainstSscanf, HexadecimalFloatsAreCorrectlyRounded) {
         const std::string text =
             (below(2) == 0 ? "0x" : "-0X") + digits + (below(2) == 0 ? "p" : "P") + std::to_string(exponent);
         char* stop = nullptr;
-        const double expected = static_cast<double>(std::strtold(text.c_str(), &stop));
+        const std::string exact = withStickyDigit(text);
+        const double expected = static_cast<double>(std::strtold(exact.c_str(), &stop));
+        stop = const_cast<char*>(text.c_str()) + (stop - exact.c_str());
         const char* at = text.c_str();
         double got = 0;
         const bool ok = scanf_reading::readDouble(at, text.c_str() + text.size(), got);

@@ -3,7 +3,9 @@
 // round-to-nearest mode, written out so that every platform reads the
 // numbers of a document alike. Platform C libraries differ here: some do not
 // round correctly, some saturate where this one wraps, some read no
-// hexadecimal floats.
+// hexadecimal floats. Every conversion rounds correctly, also where the GNU
+// C library itself does not: it rounds some hexadecimal subnormals of 51 or
+// more significant bits downwards.
 //
 // Each reader starts at `at`, reads up to `end` or the first zero byte,
 // whichever comes first (as sscanf reads a zero-terminated copy of a span),

@@ -130,13 +130,15 @@ ZODRAW_NOINLINE const char* finishWithExponent(const char* p, bool negative, std
     return convertExactly(negative, mantissa, exponent, value) ? q : nullptr;
 }
 
-// The common case of readDecimal on zero-terminated text, without bounds
-// checks: optional white space and sign, at most kMaxExactDecimalDigits
-// digits in all with an optional point, an optional exponent, a mantissa and
-// power of ten that convert exactly. Returns the end of the number, or null whenever anything
-// else follows, leaving the text to readDecimal; it accepts only what
-// readDecimal reads the same way, to the same value.
-const char* readDecimalTerminated(const char* p, double& value) {
+// The fast path, on zero-terminated text and without bounds checks: optional
+// white space and sign, at most kMaxExactDecimalDigits digits in all with an
+// optional point, an optional exponent, a mantissa and power of ten that
+// convert exactly. Returns the end of the number, or null for anything else
+// (hexadecimal floats, infinities, long mantissas, large exponents, and the
+// forms that "%lf" consumes further than strtod converts), leaving it to the
+// exact path; it accepts only what that path reads the same way, to the
+// same value.
+inline const char* readDecimalTerminated(const char* p, double& value) {
     // The white space "%lf" skips: vertex texts split over lines, or with a
     // space after each comma, stay on this path.
     while (scanf_reading::isSpace(static_cast<unsigned char>(*p))) ++p;
@@ -166,7 +168,8 @@ const char* readDecimalTerminated(const char* p, double& value) {
     const unsigned char next = static_cast<unsigned char>(*p);
     if (next != ',' && next != '\0') {
         if ((next | 0x20) == 'e') return finishWithExponent(p, negative, mantissa, -fractionDigits, value);
-        // The same followers as readDecimal refuses ('X' folds onto 'x').
+        // Where "%lf" might read on differently (a hexadecimal "x", a second
+        // point, a sign), the exact path decides; 'X' folds onto 'x'.
         if (next == '.' || next == '+' || next == '-' || (next | 0x20) == 'x') return nullptr;
     }
     if ((!kExactDoubleArithmetic && mantissa != 0) || mantissa > kMaxExactMantissa) return nullptr;
@@ -185,7 +188,7 @@ const char* readDecimalTerminated(const char* p, double& value) {
     std::memcpy(&signedMantissa, &bits, sizeof bits);
     // At most 19 fraction digits, so the power of ten is exact; a zero
     // mantissa gives the zero of the number's sign in any rounding mode, as
-    // readDecimal does.
+    // strtod does.
     value = signedMantissa / kPowersOfTen[fractionDigits];
     return p;
 }
@@ -217,28 +220,30 @@ private:
 // The one number at p that the fast path leaves, by the exact path: the
 // written-out "%lf" (scanf_reading) in a locale whose decimal point is "."
 // and in round-to-nearest mode, else the platform's own sscanf in the
-// current locale and rounding mode. Moves p past what "%lf" consumed. The
-// sscanf path needs zero-terminated text (Terminated); the written-out one
-// reads up to end, or to the terminator where end is not known (null).
+// current locale and rounding mode. Returns the end of what "%lf" consumed,
+// or null when it converted nothing. The sscanf path needs zero-terminated
+// text (Terminated); the written-out one reads up to end, or to the
+// terminator where end is not known (null).
 template <bool Terminated>
-bool readExactly(const char*& p, const char* end, double& value, NumberReading reading) {
+ZODRAW_NOINLINE const char* readExactly(const char* p, const char* end, double& value,
+                                        NumberReading reading) {
     if (reading.decimalPoint && reading.roundToNearest) {
-        return scanf_reading::readDouble(p, end != nullptr ? end : p + std::strlen(p), value);
+        return scanf_reading::readDouble(p, end != nullptr ? end : p + std::strlen(p), value) ? p
+                                                                                             : nullptr;
     }
     int used = 0;
-    if (!Terminated || std::sscanf(p, "%lf%n", &value, &used) != 1) return false;
-    p += used;
-    return true;
+    if (!Terminated || std::sscanf(p, "%lf%n", &value, &used) != 1) return nullptr;
+    return p + used;
 }
 
-// N numbers separated by commas, "%lf" after "%lf" as "%lf,%lf,%lf" reads
+// count numbers separated by commas, "%lf" after "%lf" as "%lf,%lf,%lf" reads
 // them (each comma directly after its number), every one by the fast path
 // where it can and by the exact path otherwise. Terminated text has a zero
 // byte at its end (end may then be null); other text is only read by the
 // written-out exact path, which stops at end.
-template <bool Terminated, std::size_t N>
-bool readNumbersIn(const char* p, const char* end, double (&numbers)[N], NumberReading reading) {
-    for (std::size_t i = 0; i < N; ++i) {
+template <bool Terminated>
+ZODRAW_NOINLINE bool readNumbersIn(const char* p, const char* end, double* numbers, int count, NumberReading reading) {
+    for (int i = 0; i < count; ++i) {
         if (i > 0) {
             if ((!Terminated && p == end) || *p != ',') return false;
             ++p;
@@ -249,39 +254,51 @@ bool readNumbersIn(const char* p, const char* end, double (&numbers)[N], NumberR
                 continue;
             }
         }
-        if (!readExactly<Terminated>(p, end, numbers[i], reading)) return false;
+        p = readExactly<Terminated>(p, end, numbers[i], reading);
+        if (p == nullptr) return false;
     }
     return true;
 }
 
-// The one reader of numbers behind parsePoint and parseDouble: N numbers
-// from a span into a temporary that the caller copies to its target only on
-// success.
-template <std::size_t N>
-bool readNumbers(const char* text, std::int32_t length, double (&numbers)[N], NumberReading reading) {
+// A span too long for the stack copy, for the platform's sscanf: a copy on
+// the heap, out of the common path.
+ZODRAW_NOINLINE bool readLongSpanCopy(const char* text, std::size_t size, double* numbers, int count,
+                                      NumberReading reading) {
+    const TerminatedText copy(text, size);
+    return readNumbersIn<true>(copy.get(), copy.get() + size, numbers, count, reading);
+}
+
+// The one reader of numbers behind parsePoint and parseDouble: count
+// numbers from a span into a temporary that the caller copies to its target
+// only on success. Not a template, so that the fast path has one caller and
+// is inlined there.
+bool readNumbers(const char* text, std::int32_t length, double* numbers, int count, NumberReading reading) {
     if (text == nullptr) return false;
-    if (length < 0) return readNumbersIn<true>(text, nullptr, numbers, reading);
-    const std::size_t size = static_cast<std::size_t>(length);
-    if (size < kTerminatedCopyBytes) {
-        char copy[kTerminatedCopyBytes];
+    char copy[kTerminatedCopyBytes];
+    const char* end = nullptr;
+    if (length >= 0) {
+        const std::size_t size = static_cast<std::size_t>(length);
+        if (size >= kTerminatedCopyBytes) {
+            // A long span (padded with white space, or a number of hundreds
+            // of digits) is read in place by the exact path when it is the
+            // written-out one; only the platform's sscanf needs a copy.
+            if (reading.decimalPoint && reading.roundToNearest) {
+                return readNumbersIn<false>(text, text + size, numbers, count, reading);
+            }
+            return readLongSpanCopy(text, size, numbers, count, reading);
+        }
         std::memcpy(copy, text, size);
         copy[size] = '\0';
-        return readNumbersIn<true>(copy, copy + size, numbers, reading);
+        text = copy;
+        end = copy + size;
     }
-    // A long span (padded with white space, or a number of hundreds of
-    // digits) is read in place by the exact path when it is the written-out
-    // one; only the platform's sscanf needs a copy.
-    if (reading.decimalPoint && reading.roundToNearest) {
-        return readNumbersIn<false>(text, text + size, numbers, reading);
-    }
-    const TerminatedText copy(text, size);
-    return readNumbersIn<true>(copy.get(), copy.get() + size, numbers, reading);
+    return readNumbersIn<true>(text, end, numbers, count, reading);
 }
 
 template <class Target>
 bool parseThreeNumbers(Target& target, const char* text, std::int32_t length, NumberReading reading) {
     double xyz[3];
-    if (!readNumbers(text, length, xyz, reading)) return false;
+    if (!readNumbers(text, length, xyz, 3, reading)) return false;
     target.x = xyz[0];
     target.y = xyz[1];
     target.z = xyz[2];
@@ -335,9 +352,9 @@ bool parseColor(ZoCmEntityColor& target, const char* text, std::int32_t length) 
 }
 
 bool parseDouble(double& target, const char* text, std::int32_t length, NumberReading reading) {
-    double value[1];
-    if (!readNumbers(text, length, value, reading)) return false;
-    target = value[0];
+    double value;
+    if (!readNumbers(text, length, &value, 1, reading)) return false;
+    target = value;
     return true;
 }
 

@@ -8,9 +8,10 @@
 // GNU C library's sscanf gives with the formats "%lf,%lf,%lf", "#%x" then
 // "0x%x", "%lf" and "%d", on every platform: integers and colours in any
 // locale, numbers in a locale whose decimal point is "." and in
-// round-to-nearest mode. Numbers in another locale, or in a directed rounding
-// mode, are read by the platform's own sscanf in the process's current C
-// locale.
+// round-to-nearest mode (correctly rounded also in the few hexadecimal
+// corners where that sscanf is not, scanf_reading.h). Numbers in another
+// locale, or in a directed rounding mode, are read by the platform's own
+// sscanf in the process's current C locale.
 #pragma once
 
 #include <cstdint>
