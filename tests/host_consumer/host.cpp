@@ -14,7 +14,8 @@
 //     destructor in the plug-in's virtual table runs the plug-in's
 //     destructor and frees the object on the C runtime's heap, so the heap
 //     holds as many blocks afterwards as before;
-//   - it encodes with ZoEncodeBinaryToBase64 and frees with ZoFreeBuffer.
+//   - it encodes with ZoEncodeBinaryToBase64 and frees with ZoFreeBuffer, and
+//     catches the std::bad_alloc of an encoding too large to allocate.
 //
 // Prints "host: ok" and returns 0, or names what failed.
 #include <windows.h>
@@ -283,6 +284,17 @@ int main() {
     freeBuffer(text);
     if (!encoded) return fail("Base64 encoding differs");
     if (usedHeapBlocks() != blocksBefore) return fail("ZoFreeBuffer left the buffer on the heap");
+
+    // A buffer that cannot be allocated: the plug-in's std::bad_alloc crosses
+    // into the host as the exception its contract names, caught by type
+    // (Microsoft's exception handling matches the plug-in's RTTI by name).
+    bool caught = false;
+    try {
+        freeBuffer(encode(man, std::uint64_t{1} << 50));
+    } catch (const std::bad_alloc& error) {
+        caught = error.what() != nullptr;
+    }
+    if (!caught) return fail("encoding a petabyte did not throw std::bad_alloc into the host");
 
     if (!FreeLibrary(library)) return fail("FreeLibrary failed");
     if (zorxClassDictionary()->findByName(L"ZoGiXmlDrawStream")) return fail("unloading left the class registered");
