@@ -72,23 +72,36 @@ if ! has_deb_src; then
   $sudo apt-get update -qq
 fi
 
-# fetch PACKAGE UPSTREAM [PATHS...]: the original tarball of any Debian
-# revision of that upstream version, unpacked into $work/PACKAGE (only PATHS
-# of it, when given). Debian's patches concern Debian's own builds.
+# fetch PACKAGE UPSTREAM [PATHS...]: the source of any Debian revision of
+# that upstream version, unpacked into $work/PACKAGE: with Debian's patches
+# (its security fixes among them) when no PATHS are given; else only PATHS
+# of the original tarball (llvm-toolchain-16: a few of its folders, whose
+# Debian patches concern Debian's own builds).
 fetch() {
-  local package=$1 upstream=$2 dir="$work/dl-$1" version; shift 2
-  mkdir -p "$dir" "$work/$package"
+  local package=$1 upstream=$2 dir="$work/dl-$1" version complete=""; shift 2
+  mkdir -p "$dir"
   for version in $(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -Vru); do
     case "${version#*:}" in "$upstream"[-+~.]*) ;; *) continue ;; esac
-    (cd "$dir" && apt-get source -qq --download-only "$package=$version" >/dev/null 2>&1) && break
+    if (cd "$dir" && apt-get source -qq --download-only "$package=$version" >/dev/null 2>&1); then
+      complete="$version"; break
+    fi
   done
   local orig; orig=$(ls "$dir"/*.orig.tar.* 2>/dev/null | head -1 || true)
   if [ -z "$orig" ]; then
     echo "no source of $package $upstream could be fetched" >&2; exit 1
   fi
-  echo "== $package $upstream"
-  local top; top=$(set +o pipefail; tar -tf "$orig" 2>/dev/null | head -1 | cut -d/ -f1)
-  tar -xf "$orig" -C "$work/$package" --strip-components=1 "${@/#/$top/}"
+  if [ $# -eq 0 ] && [ -n "$complete" ]; then
+    echo "== $package $complete (Debian source package)"
+    # Checksums are checked; the maintainer's signature cannot be (no keyring),
+    # which apt's signed index makes up for.
+    (cd "$dir" && dpkg-source -q -x "./${package}_${complete#*:}.dsc" "$work/$package" >"$dir/unpack.log" 2>&1) ||
+      { cat "$dir/unpack.log"; exit 1; }
+  else
+    echo "== $package $upstream (original tarball)"
+    mkdir -p "$work/$package"
+    local top; top=$(set +o pipefail; tar -tf "$orig" 2>/dev/null | head -1 | cut -d/ -f1)
+    tar -xf "$orig" -C "$work/$package" --strip-components=1 "${@/#/$top/}"
+  fi
   rm -rf "$dir"
 }
 
