@@ -9,7 +9,8 @@
 #   - the start-up library (msvcrt_start/) and the few 128-bit integer
 #     helpers of compiler-rt that <filesystem> and <charconv> call;
 #   - libc++ from Debian's llvm-toolchain-16 source package, on the MSVC ABI
-#     without Microsoft's vcruntime headers (which wine lacks);
+#     and Microsoft's vcruntime (its headers, which wine lacks, in
+#     msvcrt_start/include);
 #   - zlib, libpng and libxml2 (linked into the plug-in) and GoogleTest.
 #
 #   scripts/win64-msvc-deps.sh [PREFIX]
@@ -166,7 +167,7 @@ echo "== libc++ $LLVM_VERSION"
 # makes DeleteFile a macro (Microsoft's after): set the member by position.
 sed -i 's/info\.DeleteFile = TRUE;/info = {TRUE};/' "$llvm_src/libcxx/src/filesystem/posix_compat.h"
 ZODRAW_MSVC_NO_LIBCXX=1 cmake_dep "$llvm_src/runtimes" -DLLVM_ENABLE_RUNTIMES=libcxx \
-  -DLIBCXX_CXX_ABI=vcruntime -DLIBCXX_NO_VCRUNTIME=ON \
+  -DLIBCXX_CXX_ABI=vcruntime \
   -DLIBCXX_ENABLE_SHARED=OFF -DLIBCXX_ENABLE_STATIC=ON -DLIBCXX_ENABLE_FILESYSTEM=ON -DLIBCXX_INCLUDE_TESTS=OFF \
   -DLIBCXX_INCLUDE_BENCHMARKS=OFF -DLIBCXX_INCLUDE_DOCS=OFF -DLIBCXX_ENABLE_EXPERIMENTAL_LIBRARY=OFF \
   -DLIBCXX_INSTALL_MODULES=OFF -DLLVM_INCLUDE_TESTS=OFF -DLLVM_INCLUDE_DOCS=OFF
@@ -182,6 +183,11 @@ for operator in $(seq 1 20); do
     -D_DLL -DZOCRT_OPERATOR="$operator" -c "$start_dir/new_delete.cpp" -o "$object"
   start_objects+=("$object")
 done
+"$llvm/clang++" --target=x86_64-pc-windows-msvc -O2 -std=c++17 -Wall -Wextra -nostdlibinc \
+  -isystem "$prefix/include/c++/v1" -isystem "$start_dir/include" -isystem "$("$llvm/clang" -print-resource-dir)/include" \
+  -isystem /usr/include/wine/wine/msvcrt -isystem /usr/include/wine/wine/windows -D_UCRT -DWINE_UNICODE_NATIVE \
+  -D_DLL -c "$start_dir/cxx_support.cpp" -o "$work/cxx_support.obj"
+start_objects+=("$work/cxx_support.obj")
 "$llvm/llvm-lib" /out:"$prefix/lib/zodraw_crt_start.lib" "${start_objects[@]}"
 
 # -- zlib, libpng, libxml2, GoogleTest ---------------------------------------

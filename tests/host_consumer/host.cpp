@@ -25,8 +25,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 #include "drawable/ZoGiXmlDrawStream.h"  // the class's size, which its creator needs
 #include "host/zo_gi.h"
@@ -34,6 +36,13 @@
 #if !defined(_MSC_VER)
 #  error "this host is built with the MSVC C++ ABI"
 #endif
+
+// The exceptions that may cross between the plug-in and the host are laid
+// out as Microsoft's: a virtual table pointer, the message and whether to
+// free it; type_info as the type descriptors the compiler emits.
+static_assert(sizeof(std::exception) == 3 * sizeof(void*), "std::exception as Microsoft lays it out");
+static_assert(sizeof(std::bad_alloc) == sizeof(std::exception), "std::bad_alloc adds nothing");
+static_assert(sizeof(type_info) == 3 * sizeof(void*), "type_info as the type descriptors");
 
 namespace {
 
@@ -292,7 +301,7 @@ int main() {
     try {
         freeBuffer(encode(man, std::uint64_t{1} << 50));
     } catch (const std::bad_alloc& error) {
-        caught = error.what() != nullptr;
+        caught = std::strcmp(error.what(), "bad allocation") == 0;
     }
     if (!caught) return fail("encoding a petabyte did not throw std::bad_alloc into the host");
 
