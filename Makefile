@@ -147,10 +147,8 @@ win64-msvc-deps:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(WIN64_MSVC_PACKAGES)"
 	JOBS=$(JOBS) scripts/win64-msvc-deps.sh $(WIN64_MSVC_DEPS)
 
-# zodraw.exe is left out: cairo is not built for this ABI (the mingw-w64
-# build has the tool; the plug-in and the test kit are what a host links).
 win64-msvc-build: win64-msvc-deps
-	cmake -S . -B $(WIN64_MSVC_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZODRAW_BUILD_TOOLS=OFF \
+	cmake -S . -B $(WIN64_MSVC_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/x86_64-windows-msvc.cmake -DZODRAW_WIN64_DEPS=$(WIN64_MSVC_DEPS)
 	cmake --build $(WIN64_MSVC_BUILD) -j$(JOBS)
 

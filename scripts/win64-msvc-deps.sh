@@ -11,7 +11,8 @@
 #   - libc++ from Debian's llvm-toolchain-16 source package, on the MSVC ABI
 #     and Microsoft's vcruntime (its headers, which wine lacks, in
 #     msvcrt_start/include);
-#   - zlib, libpng and libxml2 (linked into the plug-in) and GoogleTest.
+#   - zlib, libpng and libxml2 (linked into the plug-in), pixman and cairo
+#     (zodraw.exe's) and GoogleTest.
 #
 #   scripts/win64-msvc-deps.sh [PREFIX]
 #
@@ -26,6 +27,8 @@ LLVM_VERSION=16.0.6
 LIBXML2_VERSION=2.9.14
 LIBPNG_VERSION=1.6.39
 ZLIB_VERSION=1.2.13
+PIXMAN_VERSION=0.42.2
+CAIRO_VERSION=1.16.0
 
 here="$(cd "$(dirname "$0")" && pwd)"
 source_root="$(cd "$here/.." && pwd)"
@@ -39,6 +42,7 @@ wine_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
 
 stamp_text() {
   echo "llvm $LLVM_VERSION libxml2 $LIBXML2_VERSION libpng $LIBPNG_VERSION zlib $ZLIB_VERSION"
+  echo "pixman $PIXMAN_VERSION cairo $CAIRO_VERSION"
   "$llvm/clang" --version | head -1
   dpkg-query -W -f='libwine-dev ${Version}\ngoogletest ${Version}\n' libwine-dev googletest
   find "$start_dir" -type f | sort | xargs sha256sum "$0" "$toolchain" | cut -d' ' -f1
@@ -73,11 +77,11 @@ if ! has_deb_src; then
   $sudo apt-get update -qq
 fi
 
-# fetch PACKAGE UPSTREAM [PATHS...]: the source of any Debian revision of
-# that upstream version, unpacked into $work/PACKAGE: with Debian's patches
-# (its security fixes among them) when no PATHS are given; else only PATHS
-# of the original tarball (llvm-toolchain-16: a few of its folders, whose
-# Debian patches concern Debian's own builds).
+# fetch PACKAGE UPSTREAM [--original | PATHS...]: the source of any Debian
+# revision of that upstream version, unpacked into $work/PACKAGE: with
+# Debian's patches (its security fixes among them) when nothing follows;
+# else the original tarball, whole or only PATHS of it (llvm-toolchain-16:
+# a few of its folders, whose Debian patches concern Debian's own builds).
 fetch() {
   local package=$1 upstream=$2 dir="$work/dl-$1" version complete=""; shift 2
   mkdir -p "$dir"
@@ -100,6 +104,7 @@ fetch() {
   else
     echo "== $package $upstream (original tarball)"
     mkdir -p "$work/$package"
+    [ "${1:-}" != "--original" ] || shift  # the whole original tarball
     local top; top=$(set +o pipefail; tar -tf "$orig" 2>/dev/null | head -1 | cut -d/ -f1)
     tar -xf "$orig" -C "$work/$package" --strip-components=1 "${@/#/$top/}"
   fi
@@ -133,7 +138,7 @@ for name in kernel32 ntdll user32 advapi32 gdi32 msimg32 ws2_32 bcrypt shell32 o
 done
 # The names the C runtime once exported without their underscore.
 { echo "LIBRARY ucrtbase.dll"; echo "EXPORTS"
-  for name in strdup stricmp strnicmp wcsdup wcsicmp wcsnicmp fileno isatty access close open read write \
+  for name in strdup stricmp strnicmp wcsdup wcsicmp wcsnicmp fileno isatty access close open sopen read write \
               lseek unlink getcwd chdir mkdir rmdir dup dup2 fdopen putenv tzset umask; do
     echo "$name = _$name"
   done; } >"$work/oldnames.def"
@@ -204,6 +209,14 @@ for name in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback 
 done
 "$llvm/llvm-lib" /out:"$prefix/lib/zlib.lib" "${zlib_objects[@]}"
 cp "$work/zlib/zlib.h" "$work/zlib/zconf.h" "$prefix/include/"
+# cairo's configure links -lz, which the driver reads as z.lib.
+ln -s zlib.lib "$prefix/lib/z.lib"
+write_pc() {  # write_pc NAME VERSION LIBS [REQUIRES]
+  printf '%s\n' "prefix=$prefix" 'libdir=${prefix}/lib' 'includedir=${prefix}/include' "Name: $1" \
+    "Description: $1 for the MSVC-ABI build" "Version: $2" "Requires: ${4:-}" 'Libs: -L${libdir} '"$3" \
+    'Cflags: -I${includedir}' >"$prefix/lib/pkgconfig/$1.pc"
+}
+write_pc zlib "$ZLIB_VERSION" -lzlib
 
 # LIBXML_STATIC while compiling libxml2 itself too: otherwise its objects
 # carry dllexport directives, and a DLL linking them exports all of libxml2.
@@ -218,6 +231,54 @@ sed -i "s|^prefix=.*|prefix=$prefix|" "$prefix/lib/pkgconfig/libxml-2.0.pc"
 fetch libpng1.6 "$LIBPNG_VERSION"
 cmake_dep "$work/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DSKIP_INSTALL_FILES=ON -DZLIB_LIBRARY="$prefix/lib/zlib.lib" -DZLIB_INCLUDE_DIR="$prefix/include"
+# The .pc files SKIP_INSTALL_FILES leaves out, which cairo's configure asks for.
+write_pc libpng16 "$LIBPNG_VERSION" -lpng16 zlib
+write_pc libpng "$LIBPNG_VERSION" -lpng16 zlib
+
+# pixman and cairo with their own configure scripts, told that the host is
+# 64-bit Windows (their Windows code paths), compiled and linked as the
+# toolchain file does.
+resource_include="$("$llvm/clang" -print-resource-dir)/include"
+wine_include=/usr/include/wine/wine
+autotools_env=(
+  CC="$llvm/clang --target=x86_64-pc-windows-msvc"
+  CXX="$llvm/clang++ --target=x86_64-pc-windows-msvc"
+  CXXCPP="$llvm/clang++ --target=x86_64-pc-windows-msvc -E -isystem $prefix/include/c++/v1"
+  CPPFLAGS="-nostdlibinc -isystem $start_dir/include -isystem $resource_include -isystem $wine_include/msvcrt \
+            -isystem $wine_include/windows -D_UCRT -DWINE_UNICODE_NATIVE -DUSE_COMPILER_EXCEPTIONS \
+            -D_InterlockedCompareExchange128=zodraw_wine_InterlockedCompareExchange128 -D_DLL -I$prefix/include"
+  LDFLAGS="-fuse-ld=lld -nostdlib -L$prefix/lib -Xlinker /nodefaultlib -Wno-unused-command-line-argument"
+  LIBS="$prefix/lib/zodraw_crt_start.lib $prefix/lib/zodraw_builtins.lib $prefix/lib/vcruntime140.lib \
+        $prefix/lib/ucrtbase.lib $prefix/lib/oldnames.lib $prefix/lib/kernel32.lib $prefix/lib/ntdll.lib \
+        $prefix/lib/user32.lib $prefix/lib/gdi32.lib $prefix/lib/advapi32.lib $prefix/lib/msimg32.lib"
+  AR="$llvm/llvm-ar" RANLIB="$llvm/llvm-ranlib" STRIP="$llvm/llvm-strip" NM="$llvm/llvm-nm"
+  PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="")
+
+# No MMX: pixman's MMX code takes Microsoft's compiler's __m64 for a
+# structure, and 64-bit Windows has no MMX intrinsics; its cpuid probe wants
+# intrin.h, which Microsoft's headers bring in elsewhere.
+fetch pixman "$PIXMAN_VERSION"
+(cd "$work/pixman" &&
+  env "${autotools_env[@]}" CFLAGS="-O2 -w -include intrin.h" ./configure -q --host=x86_64-w64-mingw32 \
+    --prefix="$prefix" --disable-shared --enable-static --disable-gtk --disable-libpng --disable-openmp \
+    --disable-mmx >configure.log 2>&1 || { tail -30 configure.log; exit 1; }
+  { env "${autotools_env[@]}" make -C pixman -j"$jobs" install CFLAGS="-O2 -w -include intrin.h" &&
+    make install-pkgconfigDATA; } >build.log 2>&1 || { tail -50 build.log; exit 1; })
+
+# The original tarball, as for the mingw-w64 build (Debian's patches make
+# `make` re-run aclocal). CAIRO_WIN32_STATIC_BUILD: no DllMain, no DLL
+# import of its functions, in cairo and in whatever includes cairo.h.
+fetch cairo "$CAIRO_VERSION" --original
+(cd "$work/cairo" &&
+  env "${autotools_env[@]}" CFLAGS="-O2 -w -DCAIRO_WIN32_STATIC_BUILD" ./configure -q --host=x86_64-w64-mingw32 \
+    --prefix="$prefix" --disable-shared --enable-static --enable-win32 --enable-png --enable-pdf --enable-svg \
+    --disable-xlib --disable-xcb --disable-ft --disable-fc --disable-gobject --disable-trace \
+    --disable-interpreter --disable-full-testing >configure.log 2>&1 || { tail -30 configure.log; exit 1; }
+  env "${autotools_env[@]}" make -C src -j"$jobs" install >build.log 2>&1 || { tail -50 build.log; exit 1; })
+# cairo.pc: what its static library needs, without the toolchain's own
+# libraries that configure saw in LIBS.
+sed -i -e 's/^Libs.private:.*/Libs.private: -lzlib -lgdi32 -lmsimg32/' \
+       -e 's/^Cflags: \(.*\)/Cflags: \1 -DCAIRO_WIN32_STATIC_BUILD/' "$prefix/lib/pkgconfig/cairo.pc"
 
 # GoogleTest from the source Debian installs with libgtest-dev.
 echo "== googletest $(dpkg-query -W -f='${Version}' googletest)"

@@ -11,7 +11,7 @@
 #
 # ZODRAW_WIN64_DEPS names the prefix that scripts/win64-msvc-deps.sh fills
 # with those import libraries, the start-up library, libc++ and libxml2,
-# libpng, zlib and GoogleTest built with this file (the mingw-w64 build's
+# libpng, zlib, pixman, cairo and GoogleTest built with this file (the mingw-w64 build's
 # prefix is another, under the same variable of its own toolchain file).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
@@ -105,6 +105,8 @@ set(ZLIB_USE_STATIC_LIBS ON)
 set(ENV{PKG_CONFIG_LIBDIR} "${_zodraw_deps}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 set(ENV{PKG_CONFIG_PATH} "")
+# The libraries are static: pkg-config gives what they need themselves too.
+set(PKG_CONFIG_ARGN --static)
 
 # Programs run under wine, each build tree with its own prefix.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
