@@ -14,7 +14,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # Debian packages the build, the tests and the tools need.
 PACKAGES := cmake make g++ clang pkg-config libxml2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libclang-rt-14-dev locales \
-            libfast-float-dev
+            libfast-float-dev libcpp-httplib-dev chromium
+# Commands the build and the tests need from whichever package provides
+# them (a node from elsewhere brings its own npm): command, Debian package.
+COMMANDS := node:nodejs npm:npm
 
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
 
@@ -48,7 +51,8 @@ WIN64_MSVC_DEPS ?= $(HOME)/.cache/zodraw/win64-msvc-deps
 all: build
 
 deps:
-	@missing=$$(for p in $(PACKAGES) $(EXTRA_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done); \
+	@missing=$$(for p in $(PACKAGES) $(EXTRA_PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || echo $$p; done; \
+	  for c in $(COMMANDS); do command -v $${c%%:*} >/dev/null 2>&1 || echo $${c#*:}; done); \
 	if [ -n "$$missing" ]; then \
 	  echo "installing:" $$missing; \
 	  $(SUDO) apt-get update -qq && $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \

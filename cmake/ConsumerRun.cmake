@@ -63,7 +63,12 @@ function(install_and_build_consumer prefix build)
   build_consumer("${prefix}" "${build}" ${ARGN})
 endfunction()
 
-# The same for a tree already installed at prefix (an unpacked archive).
+# The same for a tree already installed at prefix (an unpacked archive). The
+# consumer cannot find libxml2, libpng or zlib, as on a machine without their
+# development packages (or a Windows machine, which has none of them): a
+# package that asked for one of them would fail to configure.
+set(CONSUMER_HIDDEN_PACKAGES
+  -DCMAKE_DISABLE_FIND_PACKAGE_LibXml2=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON)
 function(build_consumer prefix build)
   set(_config_args "")
   if(CONFIG)
@@ -72,7 +77,7 @@ function(build_consumer prefix build)
   run(${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${build}" -G "${GENERATOR}"
       "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_COMPILER=${CXX}" "-DCMAKE_BUILD_TYPE=${CONFIG}"
       "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}" ${ARGN}
-      ${CONSUMER_CROSS_OPTIONS})
+      ${CONSUMER_HIDDEN_PACKAGES} ${CONSUMER_CROSS_OPTIONS})
   run(${CMAKE_COMMAND} --build "${build}" ${_config_args})
 endfunction()
 

@@ -1,9 +1,11 @@
 # Installation: the plug-in and the stand-in host library, the public header
-# with the host and platform headers it includes, the recording test kit,
+# with the host and platform headers it includes, the test kit (the
+# header-only recording host, and check, pick and ids in the kit's library),
 # zodraw, the schema, a CMake package (find_package(ZoDrawStream) gives
 # ZoDrawStream::ZoDrawStream and ZoDrawStream::Recording) and pkg-config
-# files (ZoDrawStream, ZoDrawStreamRecording). cairo belongs to zodraw alone
-# and appears in no package.
+# files (ZoDrawStream, ZoDrawStreamRecording). Both libraries are shared and
+# keep what they are built with (libxml2, libpng, zlib, cairo) inside: no
+# header they install includes one, so no package asks a consumer for them.
 include(CMakePackageConfigHelpers)
 
 set(ZODRAW_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/ZoDrawStream"
@@ -16,12 +18,12 @@ set(_zodraw_header_dir "${CMAKE_INSTALL_INCLUDEDIR}/ZoDrawStream")
 # library itself finds it under any prefix, and after the tree is moved,
 # whether or not the program that loads the plug-in links libzohost itself.
 if(APPLE)
-  set_target_properties(ZoDrawStream zohost PROPERTIES INSTALL_RPATH "@loader_path")
+  set_target_properties(ZoDrawStream zohost zokit PROPERTIES INSTALL_RPATH "@loader_path")
 elseif(UNIX)
-  set_target_properties(ZoDrawStream zohost PROPERTIES INSTALL_RPATH "$ORIGIN")
+  set_target_properties(ZoDrawStream zohost zokit PROPERTIES INSTALL_RPATH "$ORIGIN")
 endif()
 
-install(TARGETS ZoDrawStream zohost zorecord
+install(TARGETS ZoDrawStream zohost zorecord zokit
   EXPORT ZoDrawStreamTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -37,6 +39,7 @@ install(FILES vocabulary/ZoDrawVocabulary.h DESTINATION ${_zodraw_header_dir}/vo
 install(FILES host/zo_cm.h host/zo_db.h host/zo_ge.h host/zo_gi.h host/zo_host_api.h host/zo_rx.h host/zo_windows.h
   DESTINATION ${_zodraw_header_dir}/host)
 install(FILES testkit/recording_host.h DESTINATION ${_zodraw_header_dir}/testkit)
+install(FILES inspect/ZoDrawKit.h inspect/ZoDrawKitPlain.h DESTINATION ${_zodraw_header_dir}/inspect)
 
 install(FILES schema/zodraw.rng DESTINATION ${ZODRAW_INSTALL_SCHEMADIR})
 
@@ -86,8 +89,7 @@ foreach(_dir LIBDIR INCLUDEDIR)
     set(ZODRAW_PC_${_dir} "\${prefix}/${CMAKE_INSTALL_${_dir}}")
   endif()
 endforeach()
-# The test kit has a module of its own, which brings the library and zlib
-# after it.
+# The test kit has a module of its own, which brings the library after it.
 foreach(_pc ZoDrawStream ZoDrawStreamRecording)
   configure_file("${CMAKE_CURRENT_LIST_DIR}/${_pc}.pc.in" "${CMAKE_CURRENT_BINARY_DIR}/${_pc}.pc" @ONLY)
   install(FILES "${CMAKE_CURRENT_BINARY_DIR}/${_pc}.pc" DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

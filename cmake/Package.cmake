@@ -26,8 +26,9 @@ endif()
 # Licence notices, as Debian ships them with each library (the Windows
 # build compiles the same upstream versions from Debian's sources): NAME
 # PACKAGE pairs. libxml2, libpng and zlib are in the plug-in; pixman and
-# cairo in zodraw; on Windows the mingw-w64 runtime and GCC's runtime
-# libraries (libstdc++, libgcc, winpthreads) are linked in statically.
+# cairo in the test kit's library and zodraw; on Windows the mingw-w64
+# runtime and GCC's runtime libraries (libstdc++, libgcc, winpthreads) are
+# linked in statically.
 set(_zodraw_notices libxml2 libxml2 libpng libpng16-16)
 set(_zodraw_msvc_abi FALSE)
 if(WIN32 AND (MSVC OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC"))
@@ -42,7 +43,7 @@ elseif(MINGW)
 else()
   list(APPEND _zodraw_notices zlib zlib1g)
 endif()
-if(TARGET zodraw)
+if(ZODRAW_KIT_VIEWS OR TARGET zodraw)
   list(APPEND _zodraw_notices pixman libpixman-1-0 cairo libcairo2)
 endif()
 set(ZODRAW_NOTICE_DIR "/usr/share/doc" CACHE PATH "Where PACKAGE/copyright holds each licence notice")

@@ -16,15 +16,18 @@
 #
 # The arrows allowed (tests/rooms.cmake probes them, and every forbidden
 # arrow the plan names):
-#   drawable -> engine, encoding, platform, host
+#   drawable -> engine's headers (and values, xml: the drawer's includes them),
+#               encoding, platform, host
 #   engine   -> value readers, parser unit, image, encoding, vocabulary,
 #               platform, host
-#   writer   -> drawable's header, image's headers, vocabulary, platform
+#   writer   -> drawable's header, encoding, image's headers, vocabulary,
+#               platform, host
 #   values   -> vocabulary, platform, host     xml -> platform, libxml2
 #   image    -> platform                       encoding -> platform, host
-#   test kit -> drawable's header, host
-#   tools    -> test kit, drawable's header, value readers, parser unit's
-#               header, image's headers, vocabulary
+#   test kit -> drawable's header, host, platform
+#   inspect  -> test kit, drawable's header, value readers, parser unit's
+#               header, image's headers, vocabulary, host, platform
+#   tools    -> inspect, test kit, drawable's header, image's headers
 
 set(ZODRAW_ROOM_ROOTS "${PROJECT_BINARY_DIR}/rooms")
 

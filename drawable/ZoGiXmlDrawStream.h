@@ -32,17 +32,22 @@ class ZoGiXmlDrawStreamImp;
 //
 // What a draw keeps for the next: a draw needs a parser context, storage for
 // its element handlers and two small stacks. They are kept between draws in
-// a process-wide cache of at most 32 sets, taken and handed back by atomic
-// exchange (nothing is kept per thread, so threads may come and go freely).
-// A set whose parser met more than 1,024 distinct names (or 64 KiB of
-// them), an element with more than 256 attributes, whose handler storage
-// grew past 32 KiB or whose stacks grew past 1,024 entries or 4,096
-// polyline points, is freed after its draw instead (platform/limits.h).
-// Texts of up to 256 KiB are pushed whole into a kept context; longer ones
-// are parsed with a fresh context, as libxml2 parses memory by itself. The
-// cache is freed when the library is unloaded. Between draws a drawable
-// keeps its text, its cursor type and its ids (their bytes, a 4-byte
-// position each and at most 64 bytes of unused room), nothing else.
+// a process-wide cache of at most kCachedPassStorages sets, taken and handed
+// back by atomic exchange (nothing is kept per thread, so threads may come
+// and go freely). A set that a document made grow past the kMaxKept...
+// bounds (names and attributes its parser met, handler storage, stack
+// entries, polyline points) is freed after its draw instead. Texts of up to
+// kMaxPushedTextBytes are pushed whole into a kept context; longer ones (and
+// EBCDIC texts, and texts whose XML declaration runs past
+// kMaxPushedDeclarationBytes, which pushing would read otherwise) are parsed
+// with a fresh context, as libxml2 parses memory by itself: a text draws the
+// same either way. The cache is freed when the library is unloaded. Between
+// draws a drawable keeps its text and its cursor type (each with at most
+// kMaxKeptTextSlackBytes of unused room: storing a shorter text, or null,
+// gives the rest back) and its ids (their bytes, a 4-byte position each and
+// at most kMaxIdTableSlackBytes of unused room), nothing else. The numbers
+// and their reasons are in the library's platform/cache_tuning.h (and
+// docs/host-code.md).
 // libxml2 keeps a small state of its own for each thread that parsed, until
 // that thread ends; where libxml2 is a shared library of its own, it stays
 // loaded once a draw has run, so that threads may outlive this library.

@@ -4,6 +4,7 @@
 
 #include "engine/xml_drawer.h"
 #include "host/zo_gi.h"
+#include "platform/cache_tuning.h"
 #include "platform/limits.h"
 
 namespace {
@@ -34,22 +35,34 @@ bool ZoGiXmlDrawStreamImp::drawWorld(ZoGiWorldDraw* worldDraw) {
 void ZoGiXmlDrawStreamImp::drawViewport(ZoGiViewportDraw* viewportDraw) { runPass(*this, viewportDraw); }
 
 void ZoGiXmlDrawStreamImp::storeText(std::string& member, const char* text) {
+    // What is stored is all that is kept: a string keeps its capacity when
+    // assigned a shorter text or cleared, and grows past the text (doubling)
+    // when assigned a longer one, so both take fresh storage of the text's
+    // size instead, unless the old storage fits the text within
+    // kMaxKeptTextSlackBytes.
     if (text == nullptr) {
-        member.clear();
+        std::string().swap(member);
         return;
     }
     const std::size_t length = std::strlen(text);
     if (length > kMaxDocumentBytes) {
         // A text the parser cannot be given is not kept at all, so what is
         // stored is always what is drawn.
-        member.clear();
+        std::string().swap(member);
         return;
     }
     try {
-        // assign() copes with text pointing into member itself.
-        member.assign(text, length);
+        if (length <= member.capacity() && member.capacity() - length <= kMaxKeptTextSlackBytes) {
+            // assign() copes with text pointing into member itself.
+            member.assign(text, length);
+        } else {
+            std::string exact(text, length);  // copied before member lets go of text
+            member.swap(exact);
+        }
     } catch (...) {
-        // Out of memory: store nothing rather than keep a stale text.
+        // Out of memory: store nothing rather than keep a stale text, but
+        // keep the storage, so that a caller can put the text it held back
+        // without allocating (the document writer does).
         member.clear();
     }
 }

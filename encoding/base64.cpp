@@ -7,6 +7,7 @@
 #include "encoding/base64.h"
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -263,6 +264,9 @@ bool cpuDecodesWide() {
 #endif
 }
 
+// Set by setBase64DecodePath (the tests) only.
+std::atomic<bool> g_scalarDecoding{false};
+
 // Four characters of the three bytes in the top 24 bits of v.
 inline std::uint64_t encodeBits24(std::uint32_t v) {
     return std::uint64_t{kPairs[v >> 20]} | std::uint64_t{kPairs[(v >> 8) & 0xFFF]} << 16;
@@ -292,6 +296,15 @@ inline void endGroup(char*& out, Base64EncodeState& state) {
 
 }  // namespace
 
+void setBase64DecodePath(Base64DecodePath path) {
+    g_scalarDecoding.store(path == Base64DecodePath::scalar, std::memory_order_relaxed);
+}
+
+bool base64DecodesWide() {
+    static const bool wide = cpuDecodesWide();
+    return wide;
+}
+
 std::size_t decodeBlock(const char* text, std::size_t length, unsigned char* output,
                         Base64DecodeState& state) {
     if (text == nullptr) return 0;
@@ -300,7 +313,7 @@ std::size_t decodeBlock(const char* text, std::size_t length, unsigned char* out
     unsigned char* out = output;
     int step = state.step;
     unsigned char partial = state.partial;
-    static const bool wide = cpuDecodesWide();
+    const bool wide = base64DecodesWide() && !g_scalarDecoding.load(std::memory_order_relaxed);
 
     while (in != end) {
         if (step == 0) {

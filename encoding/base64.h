@@ -35,6 +35,17 @@ struct Base64EncodeState {
 std::size_t decodeBlock(const char* text, std::size_t length, unsigned char* output,
                         Base64DecodeState& state);
 
+// The loop decodeBlock takes over whole lines: the widest this processor
+// runs (SSSE3's, where it has it), or the scalar one that a processor
+// without SSSE3 runs. Both decode exactly alike; the switch is for the tests
+// that hold them to each other (it is not exported, and nothing in the
+// library sets it). It applies to the decodes that start after it is set,
+// on every thread.
+enum class Base64DecodePath { widest, scalar };
+void setBase64DecodePath(Base64DecodePath path);
+// Whether the widest path is wider than the scalar one here.
+bool base64DecodesWide();
+
 // Encodes length bytes, continuing the current group and line; returns the
 // number of characters written. Bytes that do not complete a group stay in
 // the state (after their first character has been written).

@@ -35,7 +35,7 @@ public:
         static_assert(alignof(Handler) <= kAlignment, "handlers need no extra alignment");
         static_assert(sizeof(Handler) <= kChunkBytes, "a handler fits in one chunk");
         reserveEntry();
-        const Mark before = top_;
+        const std::size_t before = top_;
         void* memory = take(sizeof(Handler));
         Handler* handler;
         try {
@@ -44,7 +44,7 @@ public:
             top_ = before;
             throw;
         }
-        entries_.push_back(Entry{handler, before, true});  // cannot throw: room was made
+        *end_++ = Entry{handler, before | kOwned};
         return *handler;
     }
 
@@ -52,30 +52,29 @@ public:
     // owning it. Nothing changes when this throws.
     void lend(ElementHandler& handler) {
         reserveEntry();
-        entries_.push_back(Entry{&handler, top_, false});
+        *end_++ = Entry{&handler, top_};
     }
 
     // Destroys the top handler if the stack owns it, and gives its memory back.
     void pop() noexcept {
-        const Entry entry = entries_.back();
-        entries_.pop_back();
-        if (entry.owned) entry.handler->~ElementHandler();
-        top_ = entry.before;
+        const Entry entry = *--end_;
+        if (entry.before & kOwned) entry.handler->~ElementHandler();
+        top_ = entry.before & ~kOwned;
     }
     // Pops every handler, innermost first, as their elements would have closed.
     void clear() noexcept {
-        while (!entries_.empty()) pop();
+        while (end_ != entries_.get()) pop();
     }
 
-    ElementHandler& top() const { return *entries_.back().handler; }
+    ElementHandler& top() const { return *end_[-1].handler; }
     // The handler below the top: the parent of the top one's element.
-    ElementHandler& belowTop() const { return *entries_[entries_.size() - 2].handler; }
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
+    ElementHandler& belowTop() const { return *end_[-2].handler; }
+    std::size_t size() const { return static_cast<std::size_t>(end_ - entries_.get()); }
+    bool empty() const { return end_ == entries_.get(); }
 
     // What the stack keeps when it is empty, for the pass storage to judge.
     std::size_t chunkCount() const { return chunks_.size(); }
-    std::size_t entryCapacity() const { return entries_.capacity(); }
+    std::size_t entryCapacity() const { return static_cast<std::size_t>(capacityEnd_ - entries_.get()); }
 
     // Handlers are placed at multiples of this.
     static constexpr std::size_t kAlignment = alignof(std::max_align_t);
@@ -84,37 +83,43 @@ public:
     static constexpr std::size_t kChunkBytes = 4 * 1024;
 
 private:
+    static_assert((kChunkBytes & (kChunkBytes - 1)) == 0 && kAlignment > 1, "positions are split with masks");
     struct alignas(std::max_align_t) Chunk {
         unsigned char bytes[kChunkBytes];
     };
-    // Where the top of the stack's memory is: bytes used of one chunk.
-    struct Mark {
-        std::size_t chunk;
-        std::size_t used;
-    };
+    // A handler's entry: where the top of the memory was before the handler
+    // was built (chunk * kChunkBytes + bytes used of it, so a multiple of
+    // kAlignment), and in its lowest bit whether the stack owns the handler.
+    static constexpr std::size_t kOwned = 1;
     struct Entry {
         ElementHandler* handler;
-        Mark before;  // the top before the handler was built
-        bool owned;
+        std::size_t before;
     };
 
+    // Room for one entry more: a pass pushes one for nearly every element,
+    // so the rare growth is kept out of line.
     void reserveEntry() {
-        if (entries_.size() == entries_.capacity()) entries_.reserve(2 * entries_.size() + 16);
+        if (end_ == capacityEnd_) growEntries();
     }
+    void growEntries();
     // Memory for bytes at the top; moves on to the next chunk (made when the
     // stack had none so far) when the one in use is full.
     void* take(std::size_t bytes) {
         const std::size_t rounded = (bytes + kAlignment - 1) / kAlignment * kAlignment;
-        Mark at = top_;
-        if (at.used + rounded > kChunkBytes) at = Mark{at.chunk + 1, 0};
-        if (at.chunk == chunks_.size()) addChunk();
-        void* memory = chunks_[at.chunk]->bytes + at.used;
-        top_ = Mark{at.chunk, at.used + rounded};
-        return memory;
+        std::size_t at = top_;
+        // A handler never straddles two chunks.
+        if ((at & (kChunkBytes - 1)) + rounded > kChunkBytes) at = (at | (kChunkBytes - 1)) + 1;
+        const std::size_t chunk = at / kChunkBytes;
+        if (chunk == chunks_.size()) addChunk();
+        top_ = at + rounded;
+        return chunks_[chunk]->bytes + (at & (kChunkBytes - 1));
     }
-    void addChunk();
+    void addChunk();  // out of line too
 
     std::vector<std::unique_ptr<Chunk>> chunks_;
-    std::vector<Entry> entries_;
-    Mark top_{0, 0};
+    // The entries, bottom first, up to end_ (the top is end_[-1]).
+    std::unique_ptr<Entry[]> entries_;
+    Entry* end_ = nullptr;
+    Entry* capacityEnd_ = nullptr;
+    std::size_t top_ = 0;  // where the next handler goes, as Entry::before counts
 };

@@ -5,7 +5,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/limits.h"
+#include "platform/cache_tuning.h"
 
 namespace {
 std::size_t copyBytes(char* destination, const char* text, std::size_t size) {

@@ -39,7 +39,7 @@ public:
     // Empties the table, keeping its memory for the ids of the pass to come.
     void startPass();
     // Gives back what the pass left unused, so that the table keeps at most
-    // its ids and kMaxIdTableSlackBytes (platform/limits.h) besides. Never throws: where memory for the
+    // its ids and kMaxIdTableSlackBytes (platform/cache_tuning.h) besides. Never throws: where memory for the
     // trimmed copy runs out, the table stays as it is.
     void finishPass() noexcept;
     // Empties the table and gives its memory back.

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/limits.h"
+#include "platform/cache_tuning.h"
 
 namespace {
 
@@ -17,11 +17,12 @@ Slot slots[kCachedPassStorages];
 std::atomic<bool> closed{false};
 
 // Frees the cached storages when the library is unloaded or the process
-// ends; a pass still running on another thread then frees its own.
+// ends; a pass still running on another thread then frees its own. Closing
+// and giving back are sequentially consistent (see ~PassStorageLease).
 struct CacheCloser {
     ~CacheCloser() {
-        closed.store(true, std::memory_order_release);
-        for (Slot& slot : slots) delete slot.storage.exchange(nullptr, std::memory_order_acq_rel);
+        closed.store(true, std::memory_order_seq_cst);
+        for (Slot& slot : slots) delete slot.storage.exchange(nullptr, std::memory_order_seq_cst);
     }
 } closer;
 
@@ -65,9 +66,17 @@ PassStorageLease::~PassStorageLease() {
         Slot& slot = slots[(firstSlot_ + i) % kCachedPassStorages];
         PassStorage* empty = nullptr;
         if (slot.storage.load(std::memory_order_relaxed) == nullptr &&
-            slot.storage.compare_exchange_strong(empty, storage, std::memory_order_release,
-                                                 std::memory_order_relaxed))
+            slot.storage.compare_exchange_strong(empty, storage, std::memory_order_seq_cst,
+                                                 std::memory_order_relaxed)) {
+            // The cache may have closed since it was looked at above. Either
+            // the closer's sweep comes after this storage went in, and frees
+            // it, or this thread sees the cache closed and takes back what
+            // the slot holds (this storage, or one that another thread put
+            // there in the same way), so that nothing stays behind the sweep.
+            if (closed.load(std::memory_order_seq_cst))
+                delete slot.storage.exchange(nullptr, std::memory_order_seq_cst);
             return;
+        }
     }
     delete storage;  // every slot is taken: more threads draw at once than the cache keeps storage for
 }

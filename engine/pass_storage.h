@@ -1,6 +1,6 @@
 // What a drawing pass needs besides its own stack frame, kept from one pass
 // to the next: a host draws thousands of small drawables on every regen, and
-// making a parser context, a handler pool and stacks for each draw would
+// making a parser context, a handler stack and a marker stack for each draw would
 // cost more than drawing it.
 #pragma once
 
@@ -33,7 +33,7 @@ struct PassStorage {
 // back to by atomic exchange: no lock, no thread-local object, no thread
 // started. Each thread starts looking at a slot of its own choosing, so
 // threads that draw at the same time seldom meet on one slot. The cache
-// holds at most kCachedPassStorages storages (platform/limits.h), each
+// holds at most kCachedPassStorages storages (platform/cache_tuning.h), each
 // bounded as worthKeeping says; it is emptied when the library is unloaded (or the process ends),
 // and nothing of it is tied to the life of a thread, so threads may come
 // and go by the thousand and outlive the library.

@@ -22,8 +22,8 @@ class ZoGiCommonDraw;
 class ZoGiEntityTraits;
 class ZoGiGeometrySink;
 
-// What a pass reads and what it leaves behind: the text it draws, and the
-// marker-to-id table and cursor type it writes (the drawable's own).
+// What a pass leaves behind, written into the drawable's own members: the
+// marker-to-id table and the cursor type.
 struct PassOutput {
     IdNameTable& idNames;
     std::string& cursorType;

@@ -2,7 +2,9 @@
 //  - Decoding equals a plain reading of the rules (every byte outside the
 //    alphabet skipped, a partial group giving the bytes it completes), both
 //    through ZoDecodeBase64ToBinary and through decodeBlock fed in pieces
-//    that end anywhere, each piece into a buffer of exactly its length.
+//    that end anywhere, each piece into a buffer of exactly its length;
+//    with the widest line loop this processor runs and with the scalar one
+//    (so the corpus replays hold the two to each other too).
 //  - Encoding gives lines of 72 characters, each ended by a line feed, then
 //    the final line feed; fed in pieces it gives the same text; decoding
 //    the text gives the data back.
@@ -149,7 +151,10 @@ void checkRoundTrip(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    checkDecoding(data, size);
-    checkRoundTrip(data, size);
+    for (const Base64DecodePath path : {Base64DecodePath::scalar, Base64DecodePath::widest}) {
+        setBase64DecodePath(path);
+        checkDecoding(data, size);
+        checkRoundTrip(data, size);
+    }
     return 0;
 }

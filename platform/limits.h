@@ -2,6 +2,8 @@
 // reason. Most are not ours to choose: they are the limits of the parsers and
 // formats underneath, written here so that the code that must agree with
 // them, the tests and the documentation have one place to read them from.
+// How much a draw keeps for the next is tuning, not a limit of what draws:
+// platform/cache_tuning.h.
 #pragma once
 
 #include <cstddef>
@@ -50,36 +52,3 @@ constexpr std::uint32_t kMaxPngChunkCount = 1000;
 // The bitmap file header's size and offset fields are 32 bits: a bitmap whose
 // file would be larger cannot be described, and is encoded as the empty text.
 constexpr std::uint64_t kMaxBitmapFileSize = 0xFFFFFFFFu;
-
-// --- What a draw keeps for the next (the pass storage cache) ----------------
-
-// Texts up to this size are pushed whole into a parser context kept from the
-// draw before; longer ones are parsed by a fresh context, as libxml2 parses
-// memory by itself. The small drawables a host draws by the thousand are far
-// below it; near it the two ways take about as long, and far above it
-// pushing one chunk gets slower and meets libxml2's lookup limit
-// (kMaxTextBytes).
-constexpr std::int32_t kMaxPushedTextBytes = 256 * 1024;
-
-// Sets of pass storage (a parser context, handler storage, stacks) that the
-// process keeps between draws: more than the threads a host draws on at once.
-constexpr std::size_t kCachedPassStorages = 32;
-
-// A kept parser context keeps every name it has met (its dictionary) and an
-// array as large as the most attributes one element had; documents of one
-// vocabulary need a few dozen of each. Past these, or past the stack sizes
-// below, a pass's storage is freed after its draw instead of kept.
-constexpr std::size_t kMaxKeptNames = 1024;
-constexpr std::size_t kMaxKeptNameBytes = 64 * 1024;
-constexpr int kMaxKeptAttributes = 256;
-constexpr std::size_t kMaxKeptMarkers = 1024;
-// Storage of the handlers of the elements open at one time: a small drawable
-// takes one 4 KiB chunk of it, the deepest documents a few dozen.
-constexpr std::size_t kMaxKeptHandlerBytes = 32 * 1024;
-constexpr std::size_t kMaxKeptHandlerSlots = 1024;
-constexpr std::size_t kMaxKeptVertices = 4096;
-
-// Room a drawable's marker-to-id table may keep unused between draws beyond
-// its ids: trimming a few bytes would cost a heap call on every draw of a
-// document whose ids change a little.
-constexpr std::size_t kMaxIdTableSlackBytes = 64;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries of the Windows build for x86_64-w64-mingw32, as static
 # archives, from Debian's source packages: libxml2 and libpng (linked into the
-# plug-in), pixman and cairo (used by zodraw.exe only). zlib comes from
-# Debian's libz-mingw-w64-dev.
+# plug-in), pixman and cairo (used by zodraw.exe only), and cpp-httplib's
+# header (zodraw.exe view's server). zlib comes from Debian's libz-mingw-w64-dev.
 #
 #   scripts/win64-deps.sh [PREFIX]
 #
@@ -21,6 +21,7 @@ LIBXML2_VERSION=2.9.14
 LIBPNG_VERSION=1.6.39
 PIXMAN_VERSION=0.42.2
 CAIRO_VERSION=1.16.0
+HTTPLIB_VERSION=0.11.4
 
 HOST=x86_64-w64-mingw32
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -31,7 +32,7 @@ jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
 
 stamp_text() {
-  echo "libxml2 $LIBXML2_VERSION libpng $LIBPNG_VERSION pixman $PIXMAN_VERSION cairo $CAIRO_VERSION"
+  echo "libxml2 $LIBXML2_VERSION libpng $LIBPNG_VERSION pixman $PIXMAN_VERSION cairo $CAIRO_VERSION httplib $HTTPLIB_VERSION"
   "$HOST-gcc-posix" -dumpfullversion
   dpkg-query -W -f='googletest ${Version}\n' googletest
   sha256sum "$0" "$toolchain" | cut -d' ' -f1
@@ -160,6 +161,21 @@ fetch cairo "$CAIRO_VERSION" unpatched
 # cairo.pc lacks what the static archive needs: Windows' GDI and, for the
 # fortified string functions cairo is built with, libssp.
 sed -i 's/^Libs.private:.*/& -lgdi32 -lmsimg32 -lssp/' "$prefix/lib/pkgconfig/cairo.pc"
+
+# cpp-httplib as its authors ship it, one header with all of the library
+# (Debian's binary package splits it into a header and a shared library).
+# Without TLS or compression; Windows' sockets come from ws2_32.
+fetch cpp-httplib "$HTTPLIB_VERSION"
+install -m 644 "$work/cpp-httplib/httplib.h" "$prefix/include/httplib.h"
+cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<EOF
+prefix=$prefix
+includedir=\${prefix}/include
+Name: cpp-httplib
+Description: A C++ HTTP server and client library, header only
+Version: $HTTPLIB_VERSION
+Libs: -lws2_32
+Cflags: -I\${includedir}
+EOF
 
 # GoogleTest from the source Debian installs with libgtest-dev.
 echo "== googletest $(dpkg-query -W -f='${Version}' googletest)"

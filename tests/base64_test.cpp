@@ -96,6 +96,19 @@ void encodeEnd(std::string& out, Base64EncodeState& s) {
 
 }  // namespace reference
 
+// The decoder's line loop for the length of a scope: the scalar one a
+// processor without SSSE3 runs, or the widest this one runs.
+class DecodePath {
+public:
+    explicit DecodePath(Base64DecodePath path) { setBase64DecodePath(path); }
+    ~DecodePath() { setBase64DecodePath(Base64DecodePath::widest); }
+    DecodePath(const DecodePath&) = delete;
+    DecodePath& operator=(const DecodePath&) = delete;
+};
+
+constexpr Base64DecodePath kPaths[] = {Base64DecodePath::widest, Base64DecodePath::scalar};
+const char* nameOf(Base64DecodePath path) { return path == Base64DecodePath::scalar ? "scalar" : "widest"; }
+
 // Decodes text in two pieces, cut at cut, each into a buffer of exactly its
 // own length, and compares each piece's bytes and the state after it with
 // the reference.
@@ -251,32 +264,36 @@ TEST(Base64, FastEncoderMatchesTheStateMachineAcrossRandomSplits) {
 }
 
 TEST(Base64, FastDecoderMatchesTheStateMachineAcrossRandomSplits) {
-    std::mt19937 rng(11);
-    const char noise[] = {'\n', '\r', ' ', '=', '{', '*', '\0', '\x80', '\xff', '@'};
-    for (int round = 0; round < 300; ++round) {
-        Bytes data(rng() % 900);
-        for (auto& b : data) b = static_cast<unsigned char>(rng());
-        std::string text = encode(data);
-        // Sprinkle garbage: sometimes none (the regular layout), sometimes a lot.
-        const unsigned density = rng() % 4;
-        for (unsigned k = 0; density != 0 && k < text.size() / (density * 8); ++k) {
-            text.insert(rng() % (text.size() + 1), 1, noise[rng() % sizeof noise]);
-        }
-        if (rng() % 2) text.erase(rng() % text.size(), 1);  // groups off their alignment
+    for (const Base64DecodePath path : kPaths) {
+        const DecodePath use(path);
+        SCOPED_TRACE(nameOf(path));
+        std::mt19937 rng(11);
+        const char noise[] = {'\n', '\r', ' ', '=', '{', '*', '\0', '\x80', '\xff', '@'};
+        for (int round = 0; round < 300; ++round) {
+            Bytes data(rng() % 900);
+            for (auto& b : data) b = static_cast<unsigned char>(rng());
+            std::string text = encode(data);
+            // Sprinkle garbage: sometimes none (the regular layout), sometimes a lot.
+            const unsigned density = rng() % 4;
+            for (unsigned k = 0; density != 0 && k < text.size() / (density * 8); ++k) {
+                text.insert(rng() % (text.size() + 1), 1, noise[rng() % sizeof noise]);
+            }
+            if (rng() % 2) text.erase(rng() % text.size(), 1);  // groups off their alignment
 
-        Base64DecodeState state, refState;
-        std::size_t at = 0;
-        while (at < text.size()) {
-            const std::size_t piece = std::min<std::size_t>(text.size() - at, rng() % 150);
-            Bytes expected;
-            reference::decode(text.data() + at, piece, expected, refState);
-            // Each piece decodes into a buffer of its own length, the documented bound.
-            std::unique_ptr<unsigned char[]> out(new unsigned char[piece]);
-            const std::size_t written = decodeBlock(text.data() + at, piece, out.get(), state);
-            ASSERT_EQ(Bytes(out.get(), out.get() + written), expected) << "round " << round << " at " << at;
-            ASSERT_EQ(state.step, refState.step);
-            ASSERT_EQ(state.partial, refState.partial);
-            at += piece;
+            Base64DecodeState state, refState;
+            std::size_t at = 0;
+            while (at < text.size()) {
+                const std::size_t piece = std::min<std::size_t>(text.size() - at, rng() % 150);
+                Bytes expected;
+                reference::decode(text.data() + at, piece, expected, refState);
+                // Each piece decodes into a buffer of its own length, the documented bound.
+                std::unique_ptr<unsigned char[]> out(new unsigned char[piece]);
+                const std::size_t written = decodeBlock(text.data() + at, piece, out.get(), state);
+                ASSERT_EQ(Bytes(out.get(), out.get() + written), expected) << "round " << round << " at " << at;
+                ASSERT_EQ(state.step, refState.step);
+                ASSERT_EQ(state.partial, refState.partial);
+                at += piece;
+            }
         }
     }
 }
@@ -290,18 +307,62 @@ TEST(Base64, EveryByteAtEveryPositionOfRegularLinesDecodesLikeTheStateMachine) {
     for (auto& b : data) b = static_cast<unsigned char>(rng());
     const std::string text = encode(data);
     ASSERT_EQ(text.size(), 2u * 73 + 41);
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        for (int byte = 0; byte < 256; ++byte) {
-            const char c = static_cast<char>(byte);
-            // In place of a character (the groups after it shift when it is
-            // a stranger), and in front of it.
-            std::string replaced = text;
-            replaced[at] = c;
-            std::string inserted = text;
-            inserted.insert(at, 1, c);
-            const std::size_t cut = (at * 7 + static_cast<std::size_t>(byte)) % text.size();
-            ASSERT_TRUE(decodesLikeTheReference(replaced, cut)) << "byte " << byte << " at " << at;
-            ASSERT_TRUE(decodesLikeTheReference(inserted, inserted.size())) << "byte " << byte << " at " << at;
+    for (const Base64DecodePath path : kPaths) {
+        const DecodePath use(path);
+        SCOPED_TRACE(nameOf(path));
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                const char c = static_cast<char>(byte);
+                // In place of a character (the groups after it shift when it is
+                // a stranger), and in front of it.
+                std::string replaced = text;
+                replaced[at] = c;
+                std::string inserted = text;
+                inserted.insert(at, 1, c);
+                const std::size_t cut = (at * 7 + static_cast<std::size_t>(byte)) % text.size();
+                ASSERT_TRUE(decodesLikeTheReference(replaced, cut)) << "byte " << byte << " at " << at;
+                ASSERT_TRUE(decodesLikeTheReference(inserted, inserted.size())) << "byte " << byte << " at " << at;
+            }
+        }
+    }
+}
+
+// The two line loops on the same texts: regular lines of every length, the
+// lines with strangers, line breaks of both kinds and groups off their
+// alignment, whole and in pieces, give the same bytes and leave the same
+// state. (On a processor without SSSE3 both are the scalar loop.)
+TEST(Base64, TheScalarAndTheWideLineLoopsDecodeAlike) {
+    std::mt19937 rng(29);
+    const std::string strangers[] = {"\r", " ", "=", "\x80", std::string(1, '\0'), "\r\n", "  \t"};
+    for (int round = 0; round < 400; ++round) {
+        Bytes data(static_cast<std::size_t>(round < 200 ? round : rng() % 2000));
+        for (auto& b : data) b = static_cast<unsigned char>(rng());
+        std::string text = encode(data);
+        if (round % 3 == 1) {
+            for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2))
+                text.insert(at, "\r");
+        } else if (round % 3 == 2) {
+            for (int k = rng() % 6; k >= 0 && !text.empty(); --k)
+                text.insert(rng() % text.size(), strangers[rng() % (sizeof strangers / sizeof strangers[0])]);
+            if (rng() % 2) text.erase(rng() % text.size(), 1);
+        }
+        const std::size_t cut = text.empty() ? 0 : rng() % text.size();
+        Bytes decoded[2];
+        Base64DecodeState states[2];
+        for (int p = 0; p < 2; ++p) {
+            const DecodePath use(kPaths[p]);
+            for (const auto& piece : {std::make_pair(std::size_t(0), cut), std::make_pair(cut, text.size())}) {
+                const std::size_t length = piece.second - piece.first;
+                std::unique_ptr<unsigned char[]> out(new unsigned char[length + 1]);
+                const std::size_t written = decodeBlock(text.data() + piece.first, length, out.get(), states[p]);
+                decoded[p].insert(decoded[p].end(), out.get(), out.get() + written);
+            }
+        }
+        ASSERT_EQ(decoded[0], decoded[1]) << "round " << round;
+        ASSERT_EQ(states[0].step, states[1].step) << "round " << round;
+        ASSERT_EQ(states[0].partial, states[1].partial) << "round " << round;
+        if (round % 3 == 0) {
+            ASSERT_EQ(decoded[0], data) << "round " << round;
         }
     }
 }

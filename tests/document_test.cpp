@@ -60,21 +60,6 @@ TEST(Document, ViewportDrawDrawsTheSame) {
     EXPECT_EQ(zotest::drawLines(document).size(), 3u);
 }
 
-std::string nested(int levels) {
-    // "drawable" is level 1, then graphics levels, the line the innermost.
-    std::string open = "<drawable>", close = "</drawable>";
-    for (int i = 2; i < levels; ++i) {
-        open += "<graphics>";
-        close = "</graphics>" + close;
-    }
-    return open + "<line start='0,0,0' end='1,0,0'/>" + close;
-}
-
-TEST(Limits, ElementsNestedDeeperThan257LevelsEndThePass) {
-    EXPECT_EQ(zotest::drawLines(nested(257)), (std::vector<std::string>{"drawPolyline 2 0 0 0 1 0 0"}));
-    EXPECT_TRUE(zotest::drawLines(nested(258)).empty());
-}
-
 // The limits header speaks for libxml2: it must name the limits of the
 // libxml2 the library is built with.
 TEST(Limits, TheLimitsHeaderNamesLibxml2sOwn) {

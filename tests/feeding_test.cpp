@@ -3,26 +3,22 @@
 // with a fresh context draws, document after document on one thread, after
 // documents that left the kept context in any state.
 #include <gtest/gtest.h>
+#include <libxml/encoding.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/cache_tuning.h"
+#include "support/document_builder.h"
 #include "support/draw_helpers.h"
 #include "support/feeding_difference.h"
+#include "support/generated_documents.h"
 #include "support/robustness_documents.h"
 
 namespace {
-
-std::string nested(int levels, const std::string& name) {
-    std::string open, close;
-    for (int i = 0; i < levels; ++i) {
-        open += "<" + name + ">";
-        close = "</" + name + ">" + close;
-    }
-    return open + close;
-}
 
 std::string graphicsNested(int levels) {
     // A line at every level, so that where the parse stops shows.
@@ -32,6 +28,142 @@ std::string graphicsNested(int levels) {
         close = "</graphics>" + close;
     }
     return open + close;
+}
+
+// The smallest documents that pushing once read otherwise than pulling.
+struct MendedCase {
+    const char* what;
+    std::string document;
+    // What pulling draws (an encoding this platform's libxml2 lacks draws
+    // nothing either way).
+    const char* encoding;
+    const char* drawn;
+    const char* cursor;
+};
+
+std::vector<MendedCase> mendedCases() {
+    return {
+        {"an empty CDATA section in a ready image",
+         "<drawable><graphics><image position=\"0,0,0\" uDir=\"1,0,0\" vDir=\"0,1,0\" srcWidth=\"5\" "
+         "srcHeight=\"1\"><![CDATA[]]></image></graphics></drawable>",
+         nullptr, "drawImage 5 1", ""},
+        {"an EBCDIC declaration longer than 45 bytes",
+         zotest::ebcdic("<?xml version=\"1.0\" encoding=\"IBM500\" standalone=\"no\"?><drawable cursor=\"[^]\"/>",
+                        "IBM500"),
+         "IBM500", nullptr, "[^]"},
+        {"a declaration in ISO-8859-1 that runs on",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"" + std::string(179, ' ') + "?><drawable cursor=\"c\"/>",
+         "ISO-8859-1", nullptr, "c"},
+    };
+}
+
+bool encodingAvailable(const char* name) {
+    if (name == nullptr) return true;
+    xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(name);
+    if (handler == nullptr) return false;
+    xmlCharEncCloseFunc(handler);
+    return true;
+}
+
+struct Drawing {
+    std::vector<std::string> lines;
+    std::string cursor;
+    bool operator==(const Drawing& other) const { return lines == other.lines && cursor == other.cursor; }
+    friend void PrintTo(const Drawing& d, std::ostream* out) {
+        *out << "cursor \"" << d.cursor << "\", " << d.lines.size() << " calls";
+        for (const std::string& line : d.lines) *out << "\n  " << line;
+    }
+};
+
+// What a drawable draws from text (cut at its first zero byte, as a
+// drawable stores it), and the cursor it is left with.
+Drawing drawing(const std::string& text) {
+    ZoGiXmlDrawStream drawable;
+    drawable.setXmlString(text.c_str());
+    zorecord::RecordingHost host;
+    host.draw(drawable);
+    return {host.lines(), drawable.getCursorType()};
+}
+
+bool draws(const Drawing& d, const char* call) {
+    for (const std::string& line : d.lines)
+        if (line.compare(0, std::strlen(call), call) == 0) return true;
+    return false;
+}
+
+TEST(Feeding, OnceDifferentDocumentsDrawAsPulled) {
+    for (const MendedCase& c : mendedCases()) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(zotest::feedingDifference("", c.document), "");
+        if (!encodingAvailable(c.encoding)) continue;
+        const Drawing d = drawing(c.document);
+        if (c.drawn != nullptr) {
+            EXPECT_TRUE(draws(d, c.drawn));
+        }
+        EXPECT_EQ(d.cursor, c.cursor);
+    }
+}
+
+// A declaration padded anywhere, in the encodings pushing read otherwise:
+// both ways read it alike, and in an encoding that ASCII tells the padding
+// changes nothing drawn. (An EBCDIC text is read with the code page guessed
+// from its first bytes until its declaration names its own, pulled too, so
+// there a longer declaration may read its rest otherwise.)
+TEST(Feeding, DeclarationsOfEveryLengthDrawAsPulled) {
+    const std::string body =
+        "<drawable cursor=\"[^]!\"><graphics><line start=\"0,0,0\" end=\"1,0,0\"/></graphics></drawable>";
+    for (const char* encoding : {"UTF-8", "ISO-8859-1", "ISO-8859-15", "windows-1252", "IBM037", "IBM500", "IBM1047"}) {
+        const bool ebcdic = std::string(encoding).compare(0, 3, "IBM") == 0;
+        const auto encoded = [&](const std::string& text) { return ebcdic ? zotest::ebcdic(text, encoding) : text; };
+        const std::string parts[] = {"<?xml", " version=\"1.0\"", std::string(" encoding=\"") + encoding + "\"",
+                                     " standalone=\"no\"", "?>"};
+        const Drawing plain = drawing(encoded(parts[0] + parts[1] + parts[2] + parts[3] + parts[4] + body));
+        if (encodingAvailable(encoding)) {
+            EXPECT_EQ(plain.cursor, "[^]!") << encoding;
+        }
+        for (int gap = 1; gap <= 4; ++gap) {
+            for (int length = 0; length <= 260; ++length) {
+                std::string declaration;
+                for (int i = 0; i <= 4; ++i) {
+                    if (i == gap) declaration += std::string(static_cast<std::size_t>(length), i == 3 ? '\n' : ' ');
+                    declaration += parts[i];
+                }
+                const std::string document = encoded(declaration + body);
+                ASSERT_EQ(zotest::feedingDifference("", document), "") << encoding << ", gap " << gap << ", " << length;
+                if (!ebcdic) {
+                    ASSERT_EQ(drawing(document), plain) << encoding << ", gap " << gap << ", " << length;
+                }
+            }
+        }
+    }
+}
+
+// Where a text is pushed and where pulled is the text's length: it never
+// shows in the drawing. Each document drawn short, padded to just below,
+// at and past the length pushed, and to 300 KB, before its root and after.
+TEST(Feeding, TheLengthOfATextNeverChangesItsDrawing) {
+    std::vector<MendedCase> cases = mendedCases();
+    cases.push_back({"the showcase", zotest::generatedShowcase(), nullptr, nullptr, nullptr});
+    for (const MendedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool ebcdic = c.document[0] == '\x4C';
+        const auto encoded = [&](const std::string& text) { return ebcdic ? zotest::ebcdic(text, "IBM500") : text; };
+        const Drawing plain = drawing(c.document);
+        // After the declaration, if any: the root follows.
+        const std::size_t declarationEnd = c.document.find(encoded("?>"));
+        const std::size_t before = declarationEnd == std::string::npos ? 0 : declarationEnd + 2;
+        const std::size_t limit = static_cast<std::size_t>(kMaxPushedTextBytes);
+        for (const std::size_t length : {limit - 1, limit, limit + 1, std::size_t(300000)}) {
+            const std::size_t padding = length - c.document.size();
+            const std::string trailing = c.document + encoded(std::string(padding, ' '));
+            std::string leading = c.document;
+            leading.insert(before, encoded("<!--" + std::string(padding - 7, ' ') + "-->"));
+            ASSERT_EQ(trailing.size(), length);
+            ASSERT_EQ(leading.size(), length);
+            EXPECT_EQ(drawing(trailing), plain) << length << " bytes, padded after the root";
+            EXPECT_EQ(drawing(leading), plain) << length << " bytes, padded before the root";
+        }
+    }
 }
 
 // Documents that leave a kept context in every state a draw can leave it:
@@ -71,12 +203,14 @@ std::vector<std::string> hostileDocuments() {
         graphicsNested(257),
         graphicsNested(258),
         graphicsNested(300),
-        "<drawable><x>" + nested(300, "y") + "</x><graphics id='after'/></drawable>",
-        "<drawable><graphics>" + nested(254, "transform") + "</graphics></drawable>",
+        "<drawable><x>" + zotest::nested(300, "y") + "</x><graphics id='after'/></drawable>",
+        "<drawable><graphics>" + zotest::nested(254, "transform") + "</graphics></drawable>",
         representative,
         zotest::representativeDocument("\r\n"),
         representative.substr(0, representative.size() / 2),
+        zotest::generatedShowcase(),
     };
+    for (const MendedCase& c : mendedCases()) documents.push_back(c.document);
     // Many distinct names, and an element with many attributes: a kept
     // context that grew this much is dropped.
     std::string names = "<drawable>";
@@ -107,6 +241,41 @@ TEST(Feeding, EveryTruncationDrawsAsAFreshParse) {
             ASSERT_EQ(zotest::feedingDifference(document, document.substr(0, length)), "") << "cut at " << length;
         }
     }
+}
+
+// Cut anywhere, the generator's showcase (a CDATA section of every form, a
+// DOCTYPE with an internal subset, comments and processing instructions
+// everywhere, non-ASCII and long names) stops at the same place both ways,
+// in UTF-8 and declared as windows-1252 with a long declaration.
+TEST(Feeding, EveryTruncationOfTheShowcaseDrawsAsAFreshParse) {
+    const std::string showcase = zotest::generatedShowcase();
+    const std::string declared = "<?xml version=\"1.0\" encoding=\"windows-1252\"" + std::string(100, ' ') + "?>" +
+                                 showcase.substr(showcase.find("?>") + 2);
+    for (const std::string& document : {showcase, declared}) {
+        for (std::size_t length = 0; length <= document.size(); ++length)
+            ASSERT_EQ(zotest::feedingDifference(document, document.substr(0, length)), "") << "cut at " << length;
+    }
+}
+
+// The generator's documents (generated_documents.h), each drawn right after
+// the one before; they must reach what they are for.
+TEST(Feeding, GeneratedCornerDocumentsDrawAsFreshParses) {
+    zotest::Choices choices(20270103);
+    std::string previous;
+    int images = 0, ebcdic = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const std::string document = zotest::generatedDocument(choices);
+        ASSERT_EQ(zotest::feedingDifference(previous, document), "") << "document " << i << ":\n" << document;
+        if (document.compare(0, 4, "\x4C\x6F\xA7\x94") == 0) ++ebcdic;
+        for (const std::string& call : zotest::drawLines(document))
+            if (call.compare(0, 9, "drawImage") == 0) {
+                ++images;
+                break;
+            }
+        previous = document;
+    }
+    EXPECT_GT(images, 1000);
+    EXPECT_GT(ebcdic, 300);
 }
 
 // Random documents in the language, with misplaced and unknown elements,

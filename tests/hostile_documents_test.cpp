@@ -22,6 +22,7 @@
 
 #include <zlib.h>
 
+#include "support/document_builder.h"
 #include "support/draw_helpers.h"
 #include "support/png_writer.h"
 #include "support/robustness_documents.h"
@@ -150,16 +151,10 @@ TEST(HostileDocuments, EveryPrefixDrawsTheStartOfTheWholeDocument) {
 // A line at depth 2, then elements nested down to `levels` (the document
 // element counts as the first level), a line in the innermost one, and a
 // line after them at depth 2 again.
-std::string repeated(const std::string& text, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += text;
-    return out;
-}
-
 std::string nested(int levels, const std::string& open, const std::string& close, bool lineInside) {
     const int count = levels - 2 - (lineInside ? 1 : 0);
-    return "<drawable><graphics>" + line("0,0,0", "1,0,0") + repeated(open, count) +
-           (lineInside ? line("2,0,0", "3,0,0") : "") + repeated(close, count) + line("4,0,0", "5,0,0") +
+    return "<drawable><graphics>" + line("0,0,0", "1,0,0") +
+           zotest::nestedTags(count, open, close, lineInside ? line("2,0,0", "3,0,0") : "") + line("4,0,0", "5,0,0") +
            "</graphics></drawable>";
 }
 
@@ -198,7 +193,7 @@ TEST(HostileDocuments, NestingAndEntitiesEndThePassWhereTheyBreakOff) {
                                         "<graphics id='&e9;'>" + line("4,0,0", "5,0,0") +
                                         "</graphics></graphics></drawable>";
     const std::string manyReferences = "<drawable><graphics>" + line("0,0,0", "1,0,0") +
-                                       repeated("&big;", 10000) + "</graphics></drawable>";
+                                       zotest::repeated("&big;", 10000) + "</graphics></drawable>";
     const Case cases[] = {
         {"257 levels of graphics", nested(257, "<graphics>", "</graphics>", true), {first, inner, after}},
         {"258 levels of graphics", nested(258, "<graphics>", "</graphics>", true), {first}},

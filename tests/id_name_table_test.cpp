@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/id_name_table.h"
-#include "platform/limits.h"
+#include "platform/cache_tuning.h"
 
 namespace {
 

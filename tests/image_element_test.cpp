@@ -56,12 +56,13 @@ pngfixture::PngImage fourByTwo() {
     return pngfixture::PngImage::rgba(4, 2, pngfixture::noiseSamples(4, 2, PNG_COLOR_TYPE_RGBA, 8));
 }
 
-// Sizes as the trace prints numbers: 1000000 is 1e+06.
+// The scale is a number (1000000 prints as 1e+06); the image's sides are
+// pixel counts and print as integers.
 Lines drawSequence(int width, int height, const std::string& crc, const std::string& origin) {
-    const std::string w = zorecord::formatNumber(width), h = zorecord::formatNumber(height);
+    const std::string w = std::to_string(width), h = std::to_string(height);
     return {"pushPositionTransform 0 1 2 3",
             "pushOrientationTransform 1",
-            "pushScaleTransform2d 2 " + w + " " + h,
+            "pushScaleTransform2d 2 " + zorecord::formatNumber(width) + " " + zorecord::formatNumber(height),
             "drawImage " + w + " " + h + " " + crc + " " + origin + " -1 0 0 0 -1 0 2",
             "popTransform",
             "popTransform",

@@ -7,6 +7,7 @@
 set(_zodraw_room_cases
   # room                  header                              allowed
   "zodraw_drawable        engine/xml_drawer.h                 yes"
+  "zodraw_drawable        engine/handlers/circle.h            no"
   "zodraw_drawable        encoding/base64.h                   yes"
   "zodraw_drawable        writer/ZoDrawDocument.h             no"
   "zodraw_engine          image/image_decoder.h               yes"
@@ -30,9 +31,12 @@ set(_zodraw_room_cases
   "zodraw_encoding        platform/limits.h                   yes"
   "zohost                 platform/limits.h                   no"
   "zohost                 drawable/ZoGiXmlDrawStream.h        no"
-  "zorecord               drawable/ZoGiXmlDrawStream.h        yes"
-  "zorecord               drawable/xml_draw_stream_imp.h      no"
-  "zorecord               engine/xml_drawer.h                 no"
+  "zodraw_inspect         drawable/ZoGiXmlDrawStream.h        yes"
+  "zodraw_inspect         testkit/recording_host.h            yes"
+  "zodraw_inspect         drawable/xml_draw_stream_imp.h      no"
+  "zodraw_inspect         engine/xml_drawer.h                 no"
+  "zodraw_inspect         tools/cli/options.h                 no"
+  "zodraw_tool            inspect/ZoDrawKit.h                 yes"
   "zodraw_tool            testkit/recording_host.h            yes"
   "zodraw_tool            values/value_parsers.h              yes"
   "zodraw_tool            xml/xml_parser.h                    yes"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "testkit/recording_host.h"
 #include "host/zo_ge.h"
@@ -64,30 +65,52 @@ TEST(Transform, HostTransformsPushAndPop) {
     for (const Case& c : cases) EXPECT_EQ(drawLines(inGraphics(c.element)), c.expected) << c.element;
 }
 
-TEST(Transform, RotationAboveTheThresholdPushesTwoAndPopsTwo) {
-    for (double angle : {0.5, 1e-6, -1e-6}) {
-        ZoGeMatrix3d rotation;
-        rotation.setToRotation(angle, ZoGeVector3d(0, 0, 1), ZoGePoint3d::kOrigin);
-        const std::string element = "<rotateTransform type='ZAxis' angle='" + zorecord::formatNumber(angle) +
-                                    "'>" + kDrawn + "</rotateTransform>";
-        EXPECT_EQ(drawLines(inGraphics(element)),
-                  (Lines{"pushOrientationTransform 2", matrixLine(rotation), kLine, "popTransform", "popTransform"}))
-            << angle;
-    }
+// The matrix of a recorded "pushMatrixTransform" line, applied to a point.
+ZoGePoint3d applyPushed(const std::string& line, const ZoGePoint3d& p) {
+    std::istringstream in(line.substr(line.find(' ')));
+    double m[4][4];
+    for (auto& row : m)
+        for (double& v : row) in >> v;
+    EXPECT_TRUE(in && (in >> std::ws).eof()) << line;
+    return ZoGePoint3d(m[0][0] * p.x + m[0][1] * p.y + m[0][2] * p.z + m[0][3],
+                       m[1][0] * p.x + m[1][1] * p.y + m[1][2] * p.z + m[1][3],
+                       m[2][0] * p.x + m[2][1] * p.y + m[2][2] * p.z + m[2][3]);
 }
 
-TEST(Transform, RotationMatrixIsRightHanded) {
-    ZoGeMatrix3d rotation;
-    rotation.setToRotation(std::acos(-1.0) / 2, ZoGeVector3d(0, 0, 2), ZoGePoint3d::kOrigin);
-    const ZoGePoint3d p = rotation.transform(ZoGePoint3d(1, 0, 5));
-    EXPECT_NEAR(p.x, 0, 1e-12);
-    EXPECT_NEAR(p.y, 1, 1e-12);
-    EXPECT_NEAR(p.z, 5, 1e-12);
-    // About an axis through another centre.
-    rotation.setToRotation(std::acos(-1.0), ZoGeVector3d(0, 0, 1), ZoGePoint3d(1, 1, 0));
-    const ZoGePoint3d q = rotation.transform(ZoGePoint3d(2, 1, 0));
-    EXPECT_NEAR(q.x, 0, 1e-12);
-    EXPECT_NEAR(q.y, 1, 1e-12);
+// A rotation by "angle" radians about "zAxis" through the origin,
+// counter-clockwise seen from the axis' tip, pushed above the orientation
+// transform and popped first: held to where it takes points, not to how the
+// matrix is made.
+TEST(Transform, RotationAboveTheThresholdTurnsAboutItsAxisThroughTheOrigin) {
+    const double quarter = std::acos(-1.0) / 2;
+    struct Case {
+        std::string attributes;
+        ZoGePoint3d from, to;
+    };
+    const Case cases[] = {
+        {"angle='" + zorecord::formatNumber(quarter) + "'", {1, 0, 5}, {0, 1, 5}},  // zAxis (0, 0, 1) by default
+        {"zAxis='0,0,2' angle='" + zorecord::formatNumber(quarter) + "'", {1, 0, 5}, {0, 1, 5}},
+        {"zAxis='1,0,0' angle='" + zorecord::formatNumber(quarter) + "'", {0, 1, 0}, {0, 0, 1}},
+        {"zAxis='0,0,-1' angle='" + zorecord::formatNumber(quarter) + "'", {1, 0, 0}, {0, -1, 0}},
+        {"angle='0.5'", {2, 0, 0}, {2 * std::cos(0.5), 2 * std::sin(0.5), 0}},
+        {"angle='1e-6'", {1, 0, 0}, {std::cos(1e-6), std::sin(1e-6), 0}},  // the threshold itself rotates
+        {"angle='-1e-6'", {1, 0, 0}, {std::cos(1e-6), -std::sin(1e-6), 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        const Lines lines = drawLines(
+            inGraphics("<rotateTransform type='ZAxis' " + c.attributes + ">" + kDrawn + "</rotateTransform>"));
+        ASSERT_EQ(lines.size(), 5u);
+        EXPECT_EQ(lines[0], "pushOrientationTransform 2");
+        ASSERT_EQ(lines[1].rfind("pushMatrixTransform ", 0), 0u) << lines[1];
+        const ZoGePoint3d to = applyPushed(lines[1], c.from);
+        EXPECT_NEAR(to.x, c.to.x, 1e-12);
+        EXPECT_NEAR(to.y, c.to.y, 1e-12);
+        EXPECT_NEAR(to.z, c.to.z, 1e-12);
+        const ZoGePoint3d origin = applyPushed(lines[1], ZoGePoint3d(0, 0, 0));
+        EXPECT_EQ(origin.x * origin.x + origin.y * origin.y + origin.z * origin.z, 0.0);
+        EXPECT_EQ((Lines{lines[2], lines[3], lines[4]}), (Lines{kLine, "popTransform", "popTransform"}));
+    }
 }
 
 TEST(Transform, MatrixPushesTheCoordinateSystemOfItsComponents) {

@@ -6,8 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "xml/xml_parser.h"
+#include "platform/cache_tuning.h"
 #include "platform/limits.h"
+#include "support/document_builder.h"
+#include "xml/xml_parser.h"
 
 namespace {
 
@@ -27,17 +29,10 @@ void onEnd(void* data, const xmlChar*, const xmlChar*, const xmlChar*) { --stati
 
 xmlSAXHandler callbacks() { return saxCallbacks(onStart, onEnd, nullptr); }
 
-std::string nested(int levels) {
-    std::string text;
-    for (int i = 0; i < levels; ++i) text += "<e>";
-    for (int i = 0; i < levels; ++i) text += "</e>";
-    return text;
-}
-
 TEST(XmlParser, BothFeedingsStopAtTheSameDepth) {
     const xmlSAXHandler sax = callbacks();
     for (const int levels : {kMaxElementDepth - 1, kMaxElementDepth, kMaxElementDepth + 1, kMaxElementDepth + 40}) {
-        const std::string text = nested(levels);
+        const std::string text = zotest::nested(levels, "e");
         SaxParser parser;
         Counts pushed, pulled;
         const ParseEnd pushedEnd =

@@ -17,7 +17,8 @@ if(TARGET zodraw)
     ZODRAW_EXECUTABLE="${_zodraw_executable}"
     ZODRAW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
-  foreach(_name render_test check_test trace_output_test command_line_test ids_test manual_test encodings_test)
+  foreach(_name render_test check_test trace_output_test command_line_test ids_test manual_test encodings_test
+                encode_image_test kitchen_test)
     add_executable(${_name} ${CMAKE_CURRENT_SOURCE_DIR}/zodraw/${_name}.cpp)
     target_link_libraries(${_name} PRIVATE zodraw_tool_test_support GTest::gtest_main)
     add_dependencies(${_name} zodraw)

@@ -6,11 +6,16 @@ _zodraw() {
     local prev=${COMP_WORDS[COMP_CWORD-1]}
     COMPREPLY=()
     if [[ $COMP_CWORD -eq 1 ]]; then
-        COMPREPLY=($(compgen -W "render pick ids check encode-image trace diff --help --version -V" -- "$cur"))
+        COMPREPLY=($(compgen -W "render pick ids check encode-image trace diff view help -h --help --version -V" -- "$cur"))
         return
     fi
 
     local command=${COMP_WORDS[1]}
+    # "zodraw help COMMAND"
+    if [[ $command == help ]]; then
+        [[ $COMP_CWORD -eq 2 ]] && COMPREPLY=($(compgen -W "render pick ids check encode-image trace diff" -- "$cur"))
+        return
+    fi
     local view="-w --width -h --height --region --fit-id --antialias --3d --viewport"
     local options
     case $command in
@@ -21,6 +26,7 @@ _zodraw() {
         encode-image) options="--position --help" ;;
         trace) options="--viewport --3d --entity-traits --format --strict --help" ;;
         diff) options="--format --image -w --width -h --height --help" ;;
+        view) options="--port --open --viewport --3d -b --background --help" ;;
         *) return ;;
     esac
 
@@ -40,7 +46,7 @@ _zodraw() {
             COMPREPLY=($(compgen -W "default none" -- "$cur"))
             return ;;
         -w | --width | -h | --height | -b | --background | --region | --fit-id | --aperture | --position | \
-            --highlight | --only | --max-problems | --watch-count)
+            --highlight | --only | --max-problems | --watch-count | --port)
             return ;;  # a value of the user's own
     esac
 

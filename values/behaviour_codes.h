@@ -1,6 +1,6 @@
 // The "type" keywords of the transform elements and the host behaviour codes
-// they select. Each element has its own table: the same word has different
-// codes in different elements.
+// they select, as the vocabulary lists them. Each element has its own table:
+// the same word has different codes in different elements.
 #pragma once
 
 #include <cstddef>

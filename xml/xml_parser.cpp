@@ -3,17 +3,27 @@
 #include "xml/xml_parser.h"
 
 #include <libxml/dict.h>
+#include <libxml/encoding.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "xml/xml_encodings.h"
+#include "platform/cache_tuning.h"
 #include "platform/limits.h"
 
 #if !defined(_WIN32)
 #  include <dlfcn.h>
 #endif
+
+// Pushing reads a text as pulling does only while libxml2 looks no further
+// ahead than it was given: above its lookup limit (kMaxTextBytes, which
+// text decoded from a single-byte encoding may reach at a third of it) the
+// two part, pulling refusing what pushing reads.
+static_assert(3 * static_cast<std::size_t>(kMaxPushedTextBytes) <= kMaxTextBytes,
+              "a pushed text stays within libxml2's lookup limit");
 
 namespace {
 
@@ -85,6 +95,30 @@ ParseEnd endOf(xmlParserCtxtPtr context) {
     return end;
 }
 
+// Whether libxml2 2.9's push parser, given the whole text, reads it as a
+// fresh pull does. It does not where it decodes less than it needs before
+// the XML declaration has ended:
+// - in an encoding only the first four bytes tell (EBCDIC, UTF-16, UCS-4),
+//   it decodes the declaration in pieces of 45 (90, 180) bytes with the
+//   encoding guessed from them, and the rest of the piece in which the
+//   declaration names the real one (IBM500 after the EBCDIC guessed, say)
+//   stays decoded with the guess;
+// - after a declaration names an encoding, it has only the next 180 bytes
+//   decoded, and fails a declaration that runs on past them.
+// Such texts are rare (a drawable stores no UTF-16), and are pulled.
+bool pushReadsAsPulled(const char* text, std::int32_t length) {
+    // What the push context's start guesses from (xmlCtxtResetPush: four bytes, if it has them).
+    if (length >= 4) {
+        const xmlCharEncoding guessed = xmlDetectCharEncoding(reinterpret_cast<const xmlChar*>(text), 4);
+        if (guessed != XML_CHAR_ENCODING_NONE && guessed != XML_CHAR_ENCODING_UTF8) return false;
+    }
+    std::string_view rest(text, static_cast<std::size_t>(length));
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) rest.remove_prefix(kByteOrderMark.size());
+    if (rest.substr(0, 5) != "<?xml") return true;
+    return rest.substr(0, kMaxPushedDeclarationBytes).find("?>") != std::string_view::npos;
+}
+
 ParseEnd notStarted() {
     ParseEnd end;
     end.result = -1;
@@ -113,7 +147,7 @@ ParseEnd SaxParser::parse(const char* text, std::int32_t length, const xmlSAXHan
     startParser();
     const RoutedParserMessages routed(messages);
     userData_ = userData;
-    if (feeding == Feeding::AsDrawn && length <= kMaxPushedTextBytes) {
+    if (feeding == Feeding::AsDrawn && length <= kMaxPushedTextBytes && pushReadsAsPulled(text, length)) {
         start_ = callbacks.startElementNs;
         end_ = callbacks.endElementNs;
         characters_ = callbacks.characters;
@@ -152,6 +186,11 @@ ParseEnd SaxParser::pushWhole(const char* text, std::int32_t length) {
         kept_ = xmlNewParserCtxt();
         if (kept_ == nullptr) return notStarted();
         *kept_->sax = saxCallbacks(startElement, endElement, characters);
+        // A pulled parse hands an empty CDATA section to the characters
+        // callback (with no bytes); a pushed one reports it only to a
+        // cdataBlock callback, and sections with bytes go there instead of
+        // characters when one is set. So the same forwarding takes both.
+        kept_->sax->cdataBlock = characters;
         kept_->userData = this;
     }
     // The first four bytes alone, as a push parser is meant to start: they

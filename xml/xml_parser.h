@@ -18,7 +18,10 @@ enum class Feeding {
     FreshPull,
     // What a draw uses: the whole text pushed as one terminated chunk into a
     // context kept from the parse before, for texts up to
-    // kMaxPushedTextBytes (platform/limits.h); longer ones as FreshPull. Pushing skips the
+    // kMaxPushedTextBytes (platform/cache_tuning.h); longer ones as FreshPull, and
+    // so are the few that pushing would read otherwise (an encoding told
+    // only by the first bytes, EBCDIC say, or an XML declaration longer
+    // than kMaxPushedDeclarationBytes). Pushing skips the
     // re-checking of the input near its end that pulling from memory does on
     // every token, and a kept context makes no dictionary (whose creation
     // takes a process-wide lock in libxml2).
@@ -80,7 +83,7 @@ public:
     const char* internedName(const char* name, std::size_t length) const;
 
     // False when the kept context grew past what is worth keeping (names,
-    // attributes: platform/limits.h): its owner should drop this parser
+    // attributes: platform/cache_tuning.h): its owner should drop this parser
     // rather than cache it.
     bool worthKeeping() const;
 

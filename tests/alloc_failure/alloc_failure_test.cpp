@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "alloc_failure/counting_allocator.h"
+#include "platform/cache_tuning.h"
 #include "support/draw_helpers.h"
 #include "support/png_writer.h"
 #include "support/robustness_documents.h"
@@ -155,6 +156,44 @@ TEST(AllocationFailure, StoringTheTextMayFail) {
             break;
         }
     }
+}
+
+// A drawable keeps the storage of its text and cursor type, not of the
+// longest it ever held: drawables that stored large texts and then short
+// ones (or null) hold about what a new drawable holds, drawn or not.
+TEST(AllocationLimits, ADrawableKeepsNoMoreThanItsText) {
+    constexpr int kDrawables = 64;
+    constexpr auto kSlack = static_cast<std::int64_t>(kMaxKeptTextSlackBytes);
+    const std::string large(256 * 1024, ' ');  // white space: draws nothing
+    const std::string larger(300 * 1024, ' ');
+    const auto liveBytes = [] { return counting::counters().liveBytes; };
+
+    std::int64_t fresh = liveBytes();
+    {
+        std::vector<ZoGiXmlDrawStream> drawables(kDrawables);
+        for (ZoGiXmlDrawStream& d : drawables) {
+            d.setXmlString("<drawable/>");
+            d.setCursorType("select");
+        }
+        fresh = liveBytes() - fresh;
+    }
+
+    const std::int64_t start = liveBytes();
+    std::vector<ZoGiXmlDrawStream> drawables(kDrawables);
+    for (int i = 0; i < kDrawables; ++i) {
+        ZoGiXmlDrawStream& d = drawables[static_cast<std::size_t>(i)];
+        const std::int64_t before = liveBytes();
+        d.setXmlString(large.c_str());
+        d.setXmlString(larger.c_str());  // grown to this text, not to twice the last
+        d.setCursorType(large.c_str());
+        EXPECT_LE(liveBytes() - before, static_cast<std::int64_t>(larger.size() + large.size()) + 2 * kSlack);
+        d.setXmlString(i % 2 == 0 ? "<drawable/>" : nullptr);
+        d.setCursorType("select");
+        zorecord::RecordingHost host;
+        host.draw(d);
+    }
+    // What new drawables hold, within the slack (an odd one holds no text at all).
+    EXPECT_LE(liveBytes() - start, fresh + kDrawables * 2 * kSlack);
 }
 
 // Sizes at which an image draws nothing: it must not allocate its pixels

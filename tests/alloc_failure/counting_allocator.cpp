@@ -43,14 +43,27 @@ bool shouldFail() {
     return true;
 }
 
+// A block of the usual alignment carries its size in front of it, so that
+// the bytes still allocated can be counted; over-aligned ones are counted
+// as blocks only.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
 void* allocate(std::size_t size, std::size_t alignment) {
     ++g_counters.calls;
     if (size > g_counters.largest) g_counters.largest = size;
     if (shouldFail()) return nullptr;
     if (size == 0) size = 1;
-    void* block = overAligned(alignment) ? allocateAligned(size, alignment) : std::malloc(size);
-    if (block != nullptr) ++g_counters.live;
-    return block;
+    if (overAligned(alignment)) {
+        void* block = allocateAligned(size, alignment);
+        if (block != nullptr) ++g_counters.live;
+        return block;
+    }
+    auto* block = static_cast<unsigned char*>(std::malloc(kHeader + size));
+    if (block == nullptr) return nullptr;
+    *reinterpret_cast<std::size_t*>(block) = size;
+    ++g_counters.live;
+    g_counters.liveBytes += static_cast<std::int64_t>(size);
+    return block + kHeader;
 }
 
 void release(void* block, std::size_t alignment = alignof(std::max_align_t)) {
@@ -58,9 +71,11 @@ void release(void* block, std::size_t alignment = alignof(std::max_align_t)) {
     --g_counters.live;
     if (overAligned(alignment)) {
         releaseAligned(block);
-    } else {
-        std::free(block);
+        return;
     }
+    unsigned char* start = static_cast<unsigned char*>(block) - kHeader;
+    g_counters.liveBytes -= static_cast<std::int64_t>(*reinterpret_cast<std::size_t*>(start));
+    std::free(start);
 }
 
 void* allocateOrThrow(std::size_t size, std::size_t alignment = alignof(std::max_align_t)) {

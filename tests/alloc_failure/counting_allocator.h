@@ -12,6 +12,7 @@ namespace counting {
 struct Counters {
     std::int64_t calls = 0;          // operator new calls
     std::int64_t live = 0;           // blocks allocated and not freed
+    std::int64_t liveBytes = 0;      // their bytes (over-aligned blocks left out)
     std::size_t largest = 0;         // largest request
 };
 

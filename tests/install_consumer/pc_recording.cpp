@@ -1,9 +1,10 @@
-// A document traced on the installed test kit by a program built with
-// nothing but the flags of its pkg-config module.
+// A document traced and checked on the installed test kit by a program
+// built with nothing but the flags of its pkg-config module.
 #include <cstdio>
 #include <string>
 
 #include "drawable/ZoGiXmlDrawStream.h"
+#include "inspect/ZoDrawKit.h"
 #include "testkit/recording_host.h"
 
 int main() {
@@ -18,6 +19,11 @@ int main() {
         "id 1 \"door:4\"\n";
     if (trace != expected) {
         std::printf("pc_recording: unexpected trace:\n%s", trace.c_str());
+        return 1;
+    }
+    // The kit's library links too: check, through its plain functions.
+    if (!zodrawkit::check(drawable.xmlString()).empty()) {
+        std::printf("pc_recording: check found problems in a clean document\n");
         return 1;
     }
     std::printf("pc_recording: ok\n");

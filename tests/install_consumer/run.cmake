@@ -48,7 +48,8 @@ endforeach()
 # The consumer's own GoogleTest on the installed recording kit.
 find_consumer_program(recording_test "${_build}")
 run(${CONSUMER_EMULATOR} "${BUILT}")
-if(NOT RUN_OUTPUT MATCHES "\\[  PASSED  \\] 2 tests")
+# (pick and ids are skipped by a kit built without them)
+if(NOT RUN_OUTPUT MATCHES "\\[==========\\] 4 tests from [^\n]* ran" OR RUN_OUTPUT MATCHES "FAILED")
   message(FATAL_ERROR "unexpected recording_test output: ${RUN_OUTPUT}")
 endif()
 
@@ -65,18 +66,23 @@ endif()
 
 find_program(_pkg_config pkg-config)
 if(_pkg_config)
-  set(ENV{PKG_CONFIG_PATH} "${_prefix}/lib/pkgconfig")
+  # Only the prefix's modules: pkg-config sees none of the build machine's
+  # (libxml-2.0, libpng, zlib), as on a machine without their development
+  # packages, so a module that required one would fail here.
   file(GLOB _pc_dirs "${_prefix}/lib*/pkgconfig" "${_prefix}/lib/*/pkgconfig")
   string(REPLACE ";" ":" _pc_path "${_pc_dirs}")
-  set(ENV{PKG_CONFIG_PATH} "${_pc_path}")
+  unset(ENV{PKG_CONFIG_PATH})
+  set(ENV{PKG_CONFIG_LIBDIR} "${_pc_path}")
   run("${_pkg_config}" --modversion ZoDrawStream)
   if(NOT RUN_OUTPUT STREQUAL "${VERSION}\n")
     message(FATAL_ERROR "unexpected pkg-config version: ${RUN_OUTPUT}")
   endif()
-  run("${_pkg_config}" --print-requires-private ZoDrawStream)
-  if(NOT RUN_OUTPUT MATCHES "libxml-2.0" OR NOT RUN_OUTPUT MATCHES "libpng")
-    message(FATAL_ERROR "pkg-config file lacks Requires.private: ${RUN_OUTPUT}")
-  endif()
+  foreach(_module ZoDrawStream ZoDrawStreamRecording)
+    run("${_pkg_config}" --cflags --libs --static ${_module})
+    if(RUN_OUTPUT MATCHES "xml|png|-lz( |$)|cairo")
+      message(FATAL_ERROR "${_module}'s flags name a library it keeps inside: ${RUN_OUTPUT}")
+    endif()
+  endforeach()
 
   # A pkg-config consumer under this prefix: the flags from pkg-config, and
   # a run path to the library's directory, which finds libzohost beside it.
@@ -95,8 +101,8 @@ if(_pkg_config)
       message(FATAL_ERROR "unexpected pkg-config consumer output: ${RUN_OUTPUT}")
     endif()
 
-    # The test kit's module alone gives a working link line: the static kit,
-    # then the library and zlib, in that order.
+    # The test kit's module alone gives a working link line: the kit's
+    # library and the drawable's.
     run("${_pkg_config}" --cflags --libs ZoDrawStreamRecording)
     string(STRIP "${RUN_OUTPUT}" _pc_flags)
     separate_arguments(_pc_flags UNIX_COMMAND "${_pc_flags}")

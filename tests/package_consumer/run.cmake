@@ -39,7 +39,8 @@ set(_prefix "${_top}")
 # What a download needs, beside what the consumers below use.
 set(_expected
   include/ZoDrawStream/drawable/ZoGiXmlDrawStream.h include/ZoDrawStream/writer/ZoDrawDocument.h
-  include/ZoDrawStream/testkit/recording_host.h
+  include/ZoDrawStream/testkit/recording_host.h include/ZoDrawStream/vocabulary/ZoDrawVocabulary.h
+  include/ZoDrawStream/inspect/ZoDrawKit.h include/ZoDrawStream/inspect/ZoDrawKitPlain.h
   lib/cmake/ZoDrawStream/ZoDrawStreamConfig.cmake lib/pkgconfig/ZoDrawStream.pc
   share/ZoDrawStream/zodraw.rng
   share/doc/ZoDrawStream/licenses/libxml2.txt share/doc/ZoDrawStream/licenses/libpng.txt
@@ -53,16 +54,16 @@ if(_tool)
        share/doc/ZoDrawStream/licenses/pixman.txt share/doc/ZoDrawStream/licenses/cairo.txt)
 endif()
 if(ABI STREQUAL "msvc")
-  list(APPEND _expected bin/ZoDrawStream.dll bin/zohost.dll lib/ZoDrawStream.lib lib/zohost.lib lib/zorecord.lib
-       share/doc/ZoDrawStream/licenses/libc++.txt)
+  list(APPEND _expected bin/ZoDrawStream.dll bin/zohost.dll bin/zokit.dll lib/ZoDrawStream.lib lib/zohost.lib
+       lib/zokit.lib share/doc/ZoDrawStream/licenses/libc++.txt)
   if(_tool)
     list(APPEND _expected bin/zodraw.exe)
   endif()
 elseif(CROSS)
-  list(APPEND _expected bin/ZoDrawStream.dll bin/zohost.dll bin/zodraw.exe lib/ZoDrawStream.dll.a lib/libzorecord.a
-       share/doc/ZoDrawStream/licenses/mingw-w64.txt share/doc/ZoDrawStream/licenses/gcc-runtime.txt)
+  list(APPEND _expected bin/ZoDrawStream.dll bin/zohost.dll bin/zokit.dll bin/zodraw.exe lib/ZoDrawStream.dll.a
+       lib/zokit.dll.a share/doc/ZoDrawStream/licenses/mingw-w64.txt share/doc/ZoDrawStream/licenses/gcc-runtime.txt)
 else()
-  list(APPEND _expected lib/libZoDrawStream.so lib/libzorecord.a bin/zodraw)
+  list(APPEND _expected lib/libZoDrawStream.so lib/libzokit.so bin/zodraw)
 endif()
 foreach(_file IN LISTS _expected)
   if(NOT EXISTS "${_prefix}/${_file}")
@@ -117,6 +118,26 @@ foreach(_name consumer writer_consumer recording_test)
     message(FATAL_ERROR "unexpected ${_name} output: ${RUN_OUTPUT}")
   endif()
 endforeach()
+
+# The pkg-config modules of the unpacked folder, with none of the build
+# machine's modules in sight (no libxml-2.0, libpng or zlib): the test kit's
+# module alone gives a working link line.
+find_program(_pkg_config pkg-config)
+if(_pkg_config AND NOT CROSS AND CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+  unset(ENV{PKG_CONFIG_PATH})
+  set(ENV{PKG_CONFIG_LIBDIR} "${_prefix}/lib/pkgconfig")
+  run("${_pkg_config}" --cflags --libs ZoDrawStreamRecording)
+  string(STRIP "${RUN_OUTPUT}" _pc_flags)
+  separate_arguments(_pc_flags UNIX_COMMAND "${_pc_flags}")
+  separate_arguments(_flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS}")
+  set(_pc_consumer "${WORK_DIR}/pc_recording")
+  run("${CXX}" ${_flags} -std=c++17 "${SOURCE_DIR}/pc_recording.cpp" -o "${_pc_consumer}" ${_pc_flags}
+      "-Wl,-rpath,${_prefix}/lib")
+  run("${_pc_consumer}")
+  if(NOT RUN_OUTPUT STREQUAL "pc_recording: ok\n")
+    message(FATAL_ERROR "unexpected pkg-config test kit consumer output: ${RUN_OUTPUT}")
+  endif()
+endif()
 
 if(ABI STREQUAL "msvc")
   # A host built apart against the unpacked folder loads the archive's DLL.

@@ -276,7 +276,7 @@ TEST(Check, ReportsEachProblemOnItsLineWithWhatTheLibraryDoes) {
          {{3, "the library cannot read it, so it leaves 'vertex' out, as if it were not written$"}}},
         {"matrix without its zAxis", inGraphics("<transform><matrix><origin>0,0,0</origin><xAxis>1,0,0</xAxis>"
                                                 "<yAxis>0,1,0</yAxis></matrix><graphics>" + line + "</graphics></transform>"),
-         {{3, "lacks its 'zAxis' child; without it the library draws nothing of the 'transform' it belongs to$"}}},
+         {{3, "lacks its 'zAxis' child; without it the library draws nothing of the 'transform' it belongs to, or of the graphics inside it$"}}},
         {"'<' in an attribute value: the broken tag's rest is no text of its own",
          "<drawable><graphics a=\"<\"/></drawable>", {{1, "not well-formed XML: a '<' inside an attribute value"}}},
         {"end tag of another element", inGraphics("<line start='0,0,0' end='1,1,0'>"),
@@ -358,8 +358,11 @@ TEST(Check, AttributeProblemsSayTheirOwnLineAndColumn) {
     std::istringstream in(result.out);
     for (std::string line; std::getline(in, line);) got.push_back(line.substr(0, line.find(' ')));
     EXPECT_EQ(got, (std::vector<std::string>{"<stdin>:3:11:", "<stdin>:4:16:", "<stdin>:5:14:"})) << result.out;
-    // An element's own problems keep FILE:LINE.
-    EXPECT_EQ(runZodraw({"check", "-"}, "<drawable>\n<lien/>\n</drawable>\n").out.rfind("<stdin>:2: /", 0), 0u);
+    // An element's own problems are told where its start tag begins.
+    EXPECT_EQ(runZodraw({"check", "-"}, "<drawable>\n  <lien/>\n</drawable>\n").out.rfind("<stdin>:2:3: /", 0), 0u);
+    EXPECT_EQ(runZodraw({"check", "-"}, "<drawable>\n<graphics>\n  <line\n    start='0,0,0'/></graphics>\n</drawable>\n")
+                  .out.rfind("<stdin>:3:3: /drawable/graphics[1]/line[1]: element 'line': missing attribute 'end'", 0),
+              0u);
 }
 
 TEST(Check, JsonOutput) {
@@ -374,7 +377,8 @@ TEST(Check, JsonOutput) {
     // A problem of the reading has no element, attribute or value.
     const zotool::ToolResult stop = runZodraw({"check", "--format=json", "-"}, "<drawable>\n<graphics>\n</drawable>\n");
     EXPECT_EQ(stop.status, 1);
-    EXPECT_EQ(stop.out.rfind("{\"file\":\"<stdin>\",\"line\":3,\"column\":null,\"path\":\"/drawable/graphics[1]\",\"id\":null,\"element\":null,"
+    // It is told where the parser stopped: after '</drawable'.
+    EXPECT_EQ(stop.out.rfind("{\"file\":\"<stdin>\",\"line\":3,\"column\":12,\"path\":\"/drawable/graphics[1]\",\"id\":null,\"element\":null,"
                              "\"attribute\":null,\"value\":null,\"reads\":null,\"severity\":\"error\",\"message\":\"not well-formed XML",
                              0),
               0u)

@@ -152,7 +152,7 @@ TEST(CommandLine, OutputWithoutExtensionIsPngAndStandardInputIsNamedOnce) {
     EXPECT_EQ(zotool::readFile(noExtension).substr(0, 4), "\x89PNG");
     EXPECT_TRUE(contains(runZodraw({"render", "-o", scratchPath(".png")}, "<drawable/>").err,
                          "warning: <stdin> draws nothing"));
-    EXPECT_TRUE(contains(runZodraw({"check"}, "<drawable><lien/></drawable>").out, "<stdin>:1: "));
+    EXPECT_TRUE(contains(runZodraw({"check"}, "<drawable><lien/></drawable>").out, "<stdin>:1:11: "));
     EXPECT_TRUE(contains(runZodraw({"encode-image"}, "not a PNG").err, "error: <stdin> is not a PNG file"));
 }
 

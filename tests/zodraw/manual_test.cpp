@@ -19,7 +19,7 @@ namespace {
 
 using Options = std::set<std::string>;
 
-const char* const kCommands[] = {"render", "pick", "ids", "check", "encode-image", "trace", "diff"};
+const char* const kCommands[] = {"render", "pick", "ids", "check", "encode-image", "trace", "diff", "view"};
 
 // Every "--long" in the text, and every "-x" written as "-x, --long".
 Options optionsIn(const std::string& text) {
@@ -56,7 +56,7 @@ std::map<std::string, Options> manualOptions() {
     bool afterTp = false;
     while (std::getline(lines, line)) {
         if (line.rfind(".SS ", 0) == 0) section = line.substr(4);
-        else if (line.rfind(".SH ", 0) == 0) section = line.substr(4) == "VIEW OPTIONS" ? "view" : "";
+        else if (line.rfind(".SH ", 0) == 0) section = line.substr(4) == "VIEW OPTIONS" ? "VIEW OPTIONS" : "";
         else if (afterTp) entries[section] += line + "\n";
         bodies[section] += line + "\n";
         afterTp = line == ".TP";
@@ -68,7 +68,7 @@ std::map<std::string, Options> manualOptions() {
     };
     for (const char* command : kCommands) {
         std::string listed = plain(entries[command]);
-        if (bodies[command].find("The VIEW OPTIONS apply.") != std::string::npos) listed += plain(entries["view"]);
+        if (bodies[command].find("The VIEW OPTIONS apply.") != std::string::npos) listed += plain(entries["VIEW OPTIONS"]);
         out[command] = optionsIn(listed);
         out[command].insert("--help");  // "Every command takes --help."
     }
@@ -161,7 +161,7 @@ Options completions(const std::string& words) {
 TEST(Completion, OffersTheCommandsAndEachCommandsOptions) {
     if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
     Options commands(std::begin(kCommands), std::end(kCommands));
-    commands.insert({"--help", "--version", "-V"});
+    commands.insert({"help", "-h", "--help", "--version", "-V"});
     EXPECT_EQ(join(completions("zodraw \"\"")), join(commands));
     for (const char* command : kCommands)
         EXPECT_EQ(join(completions(std::string("zodraw ") + command + " -")), join(helpOptions(command))) << command;

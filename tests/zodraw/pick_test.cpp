@@ -7,7 +7,7 @@
 
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "tools/cli/commands.h"
-#include "tools/view/pick.h"
+#include "inspect/view/pick.h"
 #include "tools/view/view.h"
 #include "zodraw/tool_runner.h"
 

@@ -1,4 +1,4 @@
-// zodraw render and encode-image, run as a user runs them; images are
+// zodraw render, run as a user runs it; images are
 // checked by probing pixels, not by hashes that change with cairo's version.
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -503,37 +503,6 @@ TEST(Render, UsageErrorsAndFailures) {
     EXPECT_EQ(version.out, std::string("zodraw ") + ZODRAWSTREAM_VERSION_STRING + "\n");
 }
 
-TEST(EncodeImage, PrintsAnImageElementWithTheFileAsBase64) {
-    const pngfixture::Bytes png = testPng();
-    const std::string path = writeScratch(".png", std::string(png.begin(), png.end()));
-    const zotool::ToolResult result = runZodraw({"encode-image", path});
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out.rfind("<image position=\"0,0,0\" srcWidth=\"4\" srcHeight=\"2\" ", 0), 0u) << result.out;
-    const std::size_t start = result.out.find(">\n") + 2, end = result.out.find("</image>");
-    ASSERT_NE(end, std::string::npos);
-    const std::string text = result.out.substr(start, end - start);
-    std::uint64_t length = 0;
-    std::unique_ptr<unsigned char[]> decoded(ZoDecodeBase64ToBinary(text.data(), text.size(), length));
-    EXPECT_EQ(std::vector<unsigned char>(decoded.get(), decoded.get() + length), png);
-
-    const zotool::ToolResult notPng = runZodraw({"encode-image", writeScratch(".png", "GIF89a not a png")});
-    EXPECT_EQ(notPng.status, 2);
-    EXPECT_NE(notPng.err.find("not a PNG"), std::string::npos);
-}
-
-// Standard input and output carry bytes unchanged: a PNG file's signature
-// holds CR LF and a Ctrl-Z byte, which Windows' text mode would turn into a
-// line feed and the end of the input.
-TEST(EncodeImage, ReadsStandardInputByteForByte) {
-    const pngfixture::Bytes png = testPng();
-    const std::string file(png.begin(), png.end());
-    const zotool::ToolResult fromFile = runZodraw({"encode-image", writeScratch(".png", file)});
-    const zotool::ToolResult fromInput = runZodraw({"encode-image"}, file);
-    ASSERT_EQ(fromInput.status, 0) << fromInput.err;
-    EXPECT_EQ(fromInput.out, fromFile.out);
-    EXPECT_EQ(fromInput.out.find('\r'), std::string::npos);
-}
-
 // --highlight fades what other ids draw (and what has none) towards white,
 // --only leaves it out; the id in focus is drawn as ever.
 TEST(Render, HighlightFadesAndOnlyLeavesOutTheOthers) {
@@ -616,7 +585,8 @@ TEST(Render, WatchRendersAgainWhenTheFileChanges) {
     done = true;
     editor.join();
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "render 1: '" + in + "' -> '" + png + "'\nrender 2: '" + in + "' -> '" + png + "'\n");
+    EXPECT_EQ(result.out, "render 1: '" + in + "' -> '" + png + "'\n  no problems\nrender 2: '" + in + "' -> '" + png +
+                              "'\n  no problems\n");
     EXPECT_TRUE(Picture(png).valid());
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) names.push_back(entry.path().filename().string());

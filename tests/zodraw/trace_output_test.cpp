@@ -89,6 +89,38 @@ TEST(TraceCommand, JsonHoldsTheSameCallsCursorAndIds) {
     EXPECT_EQ(zotool::runZodraw({"trace", "--format", "xml", in}).status, 2);
 }
 
+// Counts and pixel sizes are integers in both forms, however large: a
+// polyline of 100,000 points, an image 1,000,000 pixels wide (whose scale,
+// a number like any coordinate, keeps the shortest form).
+TEST(TraceCommand, CountsAndPixelSizesPrintAsIntegers) {
+    constexpr int kPoints = 100000, kWide = 1000000;
+    std::string points;
+    for (int i = 0; i < kPoints; ++i) points += "<vertex>" + std::to_string(i) + ",0,0</vertex>";
+    pngfixture::PngImage png = pngfixture::PngImage::grey(kWide, 1, {}, 1);
+    png.samples.assign(kWide, 0);
+    const pngfixture::Bytes file = pngfixture::writePng(png);
+    char* base64 = ZoEncodeBinaryToBase64(file.data(), file.size());
+    const std::string image = base64;
+    ZoFreeBuffer(base64);
+    const std::string in = zotool::writeScratch(
+        ".xml", "<drawable><graphics><polyline><vertices>" + points + "</vertices></polyline>"
+                "<image position='0,0,0' uDir='1,0,0' vDir='0,1,0' srcWidth='1000000' srcHeight='1'>" + image +
+                "</image></graphics></drawable>");
+
+    const zotool::ToolResult text = zotool::runZodraw({"trace", in});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("drawPolyline 100000 0 0 0 1 0 0 ", 0), 0u) << text.out.substr(0, 80);
+    EXPECT_NE(text.out.find(" 99999 0 0\n"), std::string::npos);
+    EXPECT_NE(text.out.find("\npushScaleTransform2d 2 1e+06 1\ndrawImage 1000000 1 "), std::string::npos);
+
+    const zotool::ToolResult json = zotool::runZodraw({"trace", "--format", "json", in});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("{\"call\": \"drawPolyline\", \"args\": [100000, 0, 0, 0, 1, 0, 0, "), std::string::npos);
+    EXPECT_NE(json.out.find("{\"call\": \"drawImage\", \"args\": [1000000, 1, \""), std::string::npos);
+    EXPECT_NE(json.out.find("{\"call\": \"pushScaleTransform2d\", \"args\": [2, 1e+06, 1]}"), std::string::npos);
+    EXPECT_EQ(text.out.find("e+05"), std::string::npos);
+}
+
 // zodraw diff: calls removed, added and changed, grouped by id; nothing and
 // status 0 for documents that draw the same.
 TEST(Diff, TellsWhatChangesByIdAndPicturesIt) {
@@ -110,10 +142,9 @@ TEST(Diff, TellsWhatChangesByIdAndPicturesIt) {
               "  changed: drawPolyline 2 0 0 0 10 0 0 -> drawPolyline 2 0 0 0 12 0 0\n"
               "id 'gone': 1 removed\n"
               "  removed: drawCircle 5 5 0 1 0 0 1\n"
-              "id 'new': 3 added\n"
+              "id 'new': 2 added\n"
               "  added: applyColor 255 0 0\n"
-              "  added: drawPolyline 2 0 5 0 1 5 0\n"
-              "  added: applyColor 0 0 0\n");
+              "  added: drawPolyline 2 0 5 0 1 5 0\n");
     const zotool::ToolResult json = zotool::runZodraw({"diff", "--format", "json", a, b});
     EXPECT_EQ(json.status, 1);
     EXPECT_NE(json.out.find("{\"id\": \"door\", \"removed\": [], \"added\": [], \"changed\": [{\"from\": "

@@ -1,29 +1,21 @@
 // zodraw check: tells, for each file, everything the library will not draw as
 // written, as FILE:LINE[:COLUMN]: PATH (id 'ID'): message lines or as JSON objects.
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
-
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "tools/check/check.h"
-#include "tools/check/check_elements.h"
-#include "tools/check/check_schema.h"
+#include "inspect/ZoDrawKit.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/json.h"
 #include "tools/cli/options.h"
 
 namespace zodraw {
 
-// The schema compiled into the tool (generated from schema/zodraw.rng).
-extern const unsigned char kEmbeddedSchema[];
-extern const std::size_t kEmbeddedSchemaSize;
-
 namespace {
 
-using check::Problem;
+using zodrawkit::Problem;
 
 const char kCheckUsage[] =
     "usage: zodraw check [-q] [--schema RNG] [--format text|json] [--max-problems N] [FILE...]\n"
@@ -32,10 +24,12 @@ const char kCheckUsage[] =
     "will not draw as written: it reads the file as the library does and\n"
     "validates it against the RELAX NG schema of the drawing language. Each\n"
     "problem is printed as soon as it is found, in document order, as\n"
-    "  FILE:LINE: PATH (id 'ID'): message\n"
+    "  FILE:LINE:COLUMN: PATH (id 'ID'): message\n"
     "where PATH locates the element (/drawable/graphics[2]/line[1]) and ID is\n"
-    "the nearest id around it, if any; a problem in an attribute is told at\n"
-    "its own line and the column of its value, as FILE:LINE:COLUMN:.\n"
+    "the nearest id around it, if any. LINE and COLUMN are where the element's\n"
+    "start tag begins; for a problem in an attribute, where its value begins;\n"
+    "where malformed XML stops the parser; the COLUMN is left out where none\n"
+    "is known (FILE:LINE:).\n"
     "\n"
     "  --format json      one JSON object per problem and line instead: file,\n"
     "                     line, column, path, id, element, attribute, value,\n"
@@ -56,8 +50,18 @@ constexpr long kMaxProblemsLimit = 1000000000L;
 
 std::string jsonOrNull(const std::string& s) { return s.empty() ? "null" : jsonString(s); }
 
+// FILE:LINE[:COLUMN]: PATH (id 'ID'): [warning: ]message
+std::string problemLine(const std::string& file, const Problem& p) {
+    std::string where = p.path;
+    if (!p.id.empty()) where += (where.empty() ? "" : " ") + std::string("(id '") + p.id + "')";
+    // FILE:LINE:COLUMN: where the column is known.
+    const std::string column = p.column > 0 ? ":" + std::to_string(p.column) : "";
+    return file + ":" + std::to_string(p.line) + column + ": " + (where.empty() ? "" : where + ": ") +
+           (p.severity == zodrawkit::Severity::warning ? "warning: " : "") + p.message;
+}
+
 // Prints each problem at once, and counts them across files.
-class PrintingSink : public check::ProblemSink {
+class PrintingSink {
 public:
     PrintingSink(bool json, bool quiet, long maxProblems) : json_(json), quiet_(quiet), max_(maxProblems) {}
 
@@ -70,9 +74,10 @@ public:
     long fileProblems() const { return fileProblems_; }
     bool full() const { return max_ > 0 && total_ >= max_; }
 
-    bool found(const Problem& p) override {
+    bool found(const Problem& p) {
         if (full()) return false;
-        if (p.warning) ++warnings_;
+        const bool warning = p.severity == zodrawkit::Severity::warning;
+        if (warning) ++warnings_;
         if (quiet_) {
             ++total_;
             ++fileProblems_;
@@ -84,14 +89,9 @@ public:
                         "\"reads\":%s,\"severity\":\"%s\",\"message\":%s}\n",
                         jsonString(file_).c_str(), p.line, column.c_str(), jsonOrNull(p.path).c_str(), jsonOrNull(p.id).c_str(),
                         jsonOrNull(p.element).c_str(), jsonOrNull(p.attribute).c_str(), jsonOrNull(p.value).c_str(),
-                        jsonOrNull(p.reads).c_str(), p.warning ? "warning" : "error", jsonString(p.message).c_str());
+                        jsonOrNull(p.reads).c_str(), warning ? "warning" : "error", jsonString(p.message).c_str());
         } else {
-            std::string where = p.path;
-            if (!p.id.empty()) where += (where.empty() ? "" : " ") + std::string("(id '") + p.id + "')";
-            // FILE:LINE:COLUMN: where the column is known (an attribute's value).
-            const std::string column = p.column > 0 ? ":" + std::to_string(p.column) : "";
-            std::printf("%s:%ld%s: %s%s%s\n", file_.c_str(), p.line, column.c_str(), where.empty() ? "" : (where + ": ").c_str(),
-                        p.warning ? "warning: " : "", p.message.c_str());
+            std::printf("%s\n", problemLine(file_, p).c_str());
         }
         // Whoever reads the output (a pipe, a CI log) sees each one as it comes.
         std::fflush(stdout);
@@ -120,31 +120,27 @@ std::string summary(long files, long problems, long warnings) {
            (warnings > 0 ? " (" + counted(warnings, "warning", "warnings") + ")" : "");
 }
 
-// Counts problems, and prints none.
-class CountingSink : public check::ProblemSink {
-public:
-    bool found(const Problem&) override {
-        ++count;
-        return true;
-    }
-    long count = 0;
-};
-
 }  // namespace
 
 long problemsIn(const std::string& document) {
-    const std::string embedded(reinterpret_cast<const char*>(kEmbeddedSchema), kEmbeddedSchemaSize);
-    check::DocPtr schemaDoc(xmlReadMemory(embedded.data(), static_cast<int>(embedded.size()), "zodraw.rng", nullptr,
-                                          XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    std::vector<check::Message> schemaErrors;
-    check::SchemaPtr schema = schemaDoc ? check::compileSchema(schemaDoc.get(), schemaErrors) : nullptr;
-    if (!schema) return 0;
-    const check::SchemaModel model(schemaDoc.get());
-    check::PatternProbe probe(schemaDoc.get());
-    const check::Language language{model, probe, true, nullptr};
-    CountingSink sink;
-    check::checkDocument(language, check::readAsLibrary(document), sink);
-    return sink.count;
+    try {
+        return static_cast<long>(zodrawkit::check(document).size());
+    } catch (const zodrawkit::Error&) {
+        return 0;
+    }
+}
+
+std::vector<std::string> problemLines(const std::string& file, const std::string& document) {
+    std::vector<std::string> lines;
+    try {
+        zodrawkit::Checker().each(document, [&](const Problem& p) {
+            lines.push_back(problemLine(file, p));
+            return true;
+        });
+    } catch (const zodrawkit::Error& e) {
+        lines.push_back(file + ": check: " + e.what());
+    }
+    return lines;
 }
 
 int runCheck(const std::vector<std::string>& args) {
@@ -162,61 +158,67 @@ int runCheck(const std::vector<std::string>& args) {
     std::vector<std::string> inputs = parsed.arguments;
     if (inputs.empty()) inputs.push_back("-");
 
-    const std::string embedded(reinterpret_cast<const char*>(kEmbeddedSchema), kEmbeddedSchemaSize);
-    std::string schemaText = embedded;
-    const std::string schemaName = parsed.get("schema", "zodraw.rng");
     std::string problem;
-    if (parsed.has("schema") && !readInput(schemaName, schemaText, problem)) return failure(problem);
-    // The shipped schema file is the library's language, whoever names it.
-    const bool library = schemaText == embedded;
-
-    std::vector<check::Message> schemaErrors;
-    xmlResetLastError();
-    check::DocPtr schemaDoc(xmlReadMemory(schemaText.data(), static_cast<int>(schemaText.size()), schemaName.c_str(),
-                                          nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-    if (!schemaDoc) {
-        const xmlError* last = xmlGetLastError();
-        return failure("the schema " + quotedInput(schemaName) + " is not well-formed XML" +
-                          (last && last->line > 0 ? " (line " + std::to_string(last->line) + ")" : std::string()));
+    std::unique_ptr<zodrawkit::Checker> checker;
+    try {
+        if (parsed.has("schema")) {
+            const std::string schemaName = parsed.get("schema");
+            std::string schemaText;
+            if (!readInput(schemaName, schemaText, problem)) return failure(problem);
+            try {
+                checker = std::make_unique<zodrawkit::Checker>(schemaText, schemaName);
+            } catch (const zodrawkit::Error& e) {
+                if (e.code() == ZoKitNoMemory) throw;
+                return failure("the schema " + quotedInput(schemaName) + " " + e.reason());
+            }
+        } else {
+            checker = std::make_unique<zodrawkit::Checker>();
+        }
+    } catch (const zodrawkit::Error& e) {
+        return failure(std::string("check: ") + e.what());
     }
-    check::SchemaPtr schema = check::compileSchema(schemaDoc.get(), schemaErrors);
-    if (!schema)
-        return failure("the schema " + quotedInput(schemaName) + " is not a RELAX NG schema the validator can use" +
-                          (schemaErrors.empty() ? std::string()
-                                                : " (line " + std::to_string(schemaErrors.front().line) + ": " +
-                                                      schemaErrors.front().text + ")"));
-    const check::SchemaModel model(schemaDoc.get());
-    check::PatternProbe probe(schemaDoc.get());
-    check::Consequences consequences;
-    const check::Language language{model, probe, library, &consequences};
 
     const bool quiet = parsed.has("quiet");
     PrintingSink sink(format == "json", quiet, maxProblems);
     long files = 0;
-    bool unreadable = false;
+    long unreadable = 0;
     for (const std::string& input : inputs) {
         if (sink.full()) break;
         std::string document;
-        if (!readInput(input, document, problem)) {
-            failure(problem);
-            unreadable = true;
-            continue;
+        bool read = readInput(input, document, problem);
+        if (read && document.size() > static_cast<std::size_t>(INT32_MAX)) {
+            problem = quotedInput(input) + " is too large: the library's parser takes at most 2 GiB";
+            read = false;
         }
-        if (document.size() > static_cast<std::size_t>(INT32_MAX)) {
-            failure(quotedInput(input) + " is too large: the library's parser takes at most 2 GiB");
-            unreadable = true;
+        if (!read) {
+            failure(problem);
+            ++unreadable;
+            // A reader of the JSON records sees the file too.
+            if (format == "json" && !quiet)
+                std::printf("{\"file\":%s,\"line\":null,\"column\":null,\"path\":null,\"id\":null,\"element\":null,"
+                            "\"attribute\":null,\"value\":null,\"reads\":null,\"severity\":\"error\",\"message\":%s}\n",
+                            jsonString(inputName(input)).c_str(), jsonString(problem).c_str());
             continue;
         }
         sink.setFile(inputName(input));
         ++files;
-        consequences.newFile();
-        const check::Reading reading = check::readAsLibrary(document);
-        check::checkDocument(language, reading, sink);
+        try {
+            checker->each(document, [&sink](const Problem& p) { return sink.found(p); });
+        } catch (const zodrawkit::Error& e) {
+            failure("check: " + quotedInput(input) + ": " + e.what());
+            ++unreadable;
+        }
     }
     if (sink.full() && !quiet)
         std::fprintf(stderr, "zodraw: check: stopped after %ld problems (--max-problems)\n", sink.total());
-    if (!quiet) std::fputs(("zodraw: check: " + summary(files, sink.total(), sink.warnings()) + "\n").c_str(), stderr);
-    if (unreadable) return 2;
+    if (!quiet) {
+        // Files that could not be read are not among those checked.
+        std::string line = files == 0 && unreadable > 0 ? "no file checked"
+                                                         : summary(files, sink.total(), sink.warnings());
+        if (unreadable > 0) line += "; " + counted(unreadable, "file", "files") + " could not be read";
+        std::fputs(("zodraw: check: " + line + "\n").c_str(), stderr);
+    }
+    if (unreadable > 0) return 2;
     return sink.total() > 0 ? 1 : 0;
 }
 

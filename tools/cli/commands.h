@@ -23,9 +23,13 @@ int runIds(const std::vector<std::string>& args);
 int runCheck(const std::vector<std::string>& args);
 int runEncodeImage(const std::vector<std::string>& args);
 int runDiff(const std::vector<std::string>& args);
+int runView(const std::vector<std::string>& args);
 
 // How many problems `zodraw check` reports in document (for --strict).
 long problemsIn(const std::string& document);
+// The problems `zodraw check` reports in document, each as the line it
+// prints for them under the name file (for render --watch).
+std::vector<std::string> problemLines(const std::string& file, const std::string& document);
 // After a command's output, --strict's verdict: kExitNegative, with a
 // warning, when check finds problems in document; else status.
 int strictVerdict(const std::string& input, const std::string& document, int status);

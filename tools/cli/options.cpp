@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "tools/cli/commands.h"
-#include "tools/cli/suggestion.h"
+#include "inspect/check/suggestion.h"
 
 namespace zodraw {
 

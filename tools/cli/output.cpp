@@ -29,6 +29,7 @@ Output::~Output() { abandon(); }
 bool Output::open(const std::string& path, std::string& error) {
     path_ = path;
     failed_ = false;
+    failedErrno_ = 0;
     if (path == "-") {
         stream_ = stdout;  // in binary mode since main began
         return true;
@@ -77,7 +78,11 @@ bool Output::open(const std::string& path, std::string& error) {
 
 void Output::write(const void* data, std::size_t size) {
     if (stream_ == nullptr || size == 0) return;
-    if (std::fwrite(data, 1, size, stream_) != size) failed_ = true;
+    errno = 0;
+    if (std::fwrite(data, 1, size, stream_) != size && !failed_) {
+        failed_ = true;
+        failedErrno_ = errno;  // the reason, told at commit
+    }
 }
 
 bool Output::commit(std::string& error) {
@@ -85,7 +90,7 @@ bool Output::commit(std::string& error) {
         error = "cannot write '" + path_ + "'";
         return false;
     }
-    errno = 0;
+    errno = failed_ ? failedErrno_ : 0;
     bool ok = !failed_ && std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
     std::string why = ok ? "" : reason();
     if (stream_ != stdout) {

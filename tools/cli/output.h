@@ -42,6 +42,7 @@ private:
     std::string temporary_;  // empty when writing directly
     std::FILE* stream_ = nullptr;
     bool failed_ = false;
+    int failedErrno_ = 0;  // errno of the first failed write
 };
 
 // Flushes standard output at the end of a command; false when anything the

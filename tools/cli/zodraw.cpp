@@ -8,7 +8,7 @@
 #include "drawable/ZoGiXmlDrawStream.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/output.h"
-#include "tools/cli/suggestion.h"
+#include "inspect/check/suggestion.h"
 #include "tools/cli/terminal.h"
 
 namespace {
@@ -30,7 +30,7 @@ const char kUsage[] =
     "      in the pixels of the image that render draws.\n"
     "  check [-q] [--schema RNG] [--format text|json] [--max-problems N] FILE...\n"
     "      Tell what the library will not draw as written in each FILE; one\n"
-    "      line per problem as FILE:LINE[:COLUMN]: PATH (id 'ID'): message.\n"
+    "      line per problem as FILE:LINE:COLUMN: PATH (id 'ID'): message.\n"
     "  encode-image [--position X,Y,Z] PNG\n"
     "      Print an <image> element holding the PNG file as Base64.\n"
     "  trace [--viewport] [--3d] [--entity-traits] [--format text|json] [--strict] [FILE]\n"
@@ -39,12 +39,17 @@ const char kUsage[] =
     "  diff [--format text|json] [--image OUT] A B\n"
     "      Tell what changes in the drawing from A to B: host calls removed,\n"
     "      added and changed, grouped by id.\n"
+    "  view [--port N] [--open] [--viewport] [--3d] [-b COLOUR] FILE...\n"
+    "      Serve a live page on 127.0.0.1 that shows each FILE as render draws\n"
+    "      it, with its ids and check's problems, following every save.\n"
     "\n"
     "VIEW OPTIONS (render, pick and ids): --3d, --viewport, --region X0,Y0,X1,Y1,\n"
     "--fit-id ID, --antialias none|default.\n"
     "\n"
+    "'zodraw help COMMAND' is 'zodraw COMMAND --help'.\n"
+    "\n"
     "Options:\n"
-    "  --help         show this text\n"
+    "  -h, --help     show this text\n"
     "  -V, --version  print the version\n"
     "\n"
     "Exit status: 0 on success; 1 for a negative answer (check found problems,\n"
@@ -59,7 +64,9 @@ int runCommand(const std::string& command, const std::vector<std::string>& args)
     if (command == "ids") return zodraw::runIds(args);
     if (command == "encode-image") return zodraw::runEncodeImage(args);
     if (command == "diff") return zodraw::runDiff(args);
-    const std::string best = zodraw::closest(command, {"render", "pick", "ids", "check", "encode-image", "trace", "diff"});
+    if (command == "view") return zodraw::runView(args);
+    const std::string best =
+        zodraw::closest(command, {"render", "pick", "ids", "check", "encode-image", "trace", "diff", "view"});
     return zodraw::usageError("unknown command '" + command + "'" + (best.empty() ? "" : "; did you mean '" + best + "'?"));
 }
 
@@ -83,8 +90,11 @@ int main(int argc, char** argv) {
     }
     const std::string command = args.front();
     int status = zodraw::kExitSuccess;
-    if (command == "--help") {
+    if (command == "--help" || command == "-h" || (command == "help" && args.size() == 1)) {
         std::fputs(kUsage, stdout);
+    } else if (command == "help") {
+        // "zodraw help COMMAND" is "zodraw COMMAND --help".
+        status = runCommand(args[1], {"--help"});
     } else if (command == "-V" || command == "--version") {
         std::printf("zodraw %s\n", ZODRAWSTREAM_VERSION_STRING);
     } else {

@@ -14,7 +14,8 @@
 #include "tools/cli/commands.h"
 #include "tools/cli/json.h"
 #include "tools/cli/output.h"
-#include "tools/view/cairo_canvas.h"
+#include "inspect/view/cairo_canvas.h"
+#include "inspect/view/reference_host.h"
 #include "tools/view/view.h"
 
 namespace zodraw {
@@ -27,13 +28,16 @@ const char kDiffUsage[] =
     "Tell what changes in the drawing from document A to document B: the host\n"
     "calls that one draw of each makes, grouped by the id they are drawn under,\n"
     "as calls removed (in A only), added (in B only) and changed (the same call\n"
-    "with other arguments). Nothing is printed when both draw the same. '-'\n"
-    "reads one of them from standard input.\n"
+    "with other arguments). The calls that put a parent's traits back at the\n"
+    "end of an id are no change of any id. Nothing is printed when both draw\n"
+    "the same. '-' reads one of them from standard input.\n"
     "\n"
     "      --format FORMAT    text (default) or json\n"
-    "      --image OUT        also write a PNG picture of the difference: what\n"
-    "                         only A draws in red, only B in green, what both\n"
-    "                         draw alike in grey\n"
+    "      --image OUT        also write a PNG picture of the difference: in red\n"
+    "                         where what A shows on top is gone in B, in green\n"
+    "                         where what B shows on top is new, in orange where\n"
+    "                         the same id is drawn otherwise (a colour changed),\n"
+    "                         and what both draw alike in grey\n"
     "  -w, --width PIXELS     the picture's width, 1 to 32767 (default 800)\n"
     "  -h, --height PIXELS    the picture's height, 1 to 32767\n"
     "      --help             show this text\n"
@@ -55,6 +59,10 @@ struct Drawing {
 };
 
 // The calls of one draw, each under the id whose marker was applied last.
+// The calls that put a trait back at the end of an element with an id are
+// left out: they only return to what was in force before it, which the
+// element around it sets with calls of its own, and they fall among the
+// calls of whichever id the host's marker shows at that moment.
 Drawing drawingOf(ZoGiXmlDrawStream& drawable) {
     zorecord::RecordingHost host;
     host.draw(drawable);
@@ -68,15 +76,67 @@ Drawing drawingOf(ZoGiXmlDrawStream& drawable) {
             d.order.push_back(g);
         list.push_back(line);
     };
+    using Traits = std::map<std::string, std::string>;  // call name -> the call last made
+    struct Open {
+        std::int64_t marker;
+        Traits before;  // the traits in force when the element began
+    };
+    auto nameOf = [](const std::string& call) { return call.substr(0, call.find(' ')); };
+    Traits traits;
+    std::vector<Open> open;
+    std::int64_t highest = 0;
+    // Trait calls since the last other call, held until it is known whether
+    // they end an element; and, right after an element ended, the traits it
+    // found when it began.
+    std::vector<std::pair<Group, std::string>> held;
+    const Traits* ended = nullptr;
+    Traits endedTraits;
+    auto isRestore = [&nameOf](const Traits& before, const std::string& call) {
+        const auto found = before.find(nameOf(call));
+        // A trait no call had set before the element: back to the host's own.
+        return found == before.end() || found->second == call;
+    };
+    auto release = [&]() {
+        for (const auto& [group, call] : held) add(group, call);
+        held.clear();
+    };
     for (const std::string& line : host.lines()) {
         if (line.rfind("applyMarker ", 0) == 0) {
             const long long marker = std::stoll(line.substr(12));
+            if (marker > highest) {
+                release();
+                ended = nullptr;
+                highest = marker;
+                open.push_back({marker, traits});
+            } else {
+                // The elements opened after this marker end: what they put back goes.
+                while (!open.empty() && open.back().marker != marker) {
+                    endedTraits = open.back().before;
+                    open.pop_back();
+                    for (auto& h : held)
+                        if (isRestore(endedTraits, h.second)) h.second.clear();
+                }
+                held.erase(std::remove_if(held.begin(), held.end(), [](const auto& h) { return h.second.empty(); }),
+                           held.end());
+                release();
+                ended = &endedTraits;
+            }
             const char* id = marker > 0 ? drawable.getIdNameByGsMarker(marker) : nullptr;
             current = id ? Group{true, id} : Group{};
             continue;  // marker numbers shift with every id before them: not a change of their own
         }
+        const bool trait = line.rfind("apply", 0) == 0;
+        if (trait) {
+            traits[nameOf(line)] = line;
+            if (ended != nullptr && isRestore(*ended, line)) continue;
+            held.emplace_back(current, line);
+            continue;
+        }
+        release();
+        ended = nullptr;
         add(current, line);
     }
+    release();
     d.cursor = drawable.getCursorType();
     return d;
 }
@@ -132,8 +192,68 @@ std::vector<Change> compare(const std::vector<std::string>& a, const std::vector
 
 std::string groupName(const Group& g) { return g.hasId ? "id '" + g.id + "'" : "no id"; }
 
-// The picture: both drawn in one view; pixels only A paints red, only B
-// green, both grey.
+// Where each id paints in one draw: per pixel, the id painted last (on
+// top), and whether an id paints there at all.
+class Coverage {
+public:
+    Coverage(ZoGiXmlDrawStream& drawable, const Layout& layout, const DrawOptions& options,
+             std::map<Group, int>& groups)
+        : width_(static_cast<int>(layout.fit.width)),
+          top_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(layout.fit.height), -1) {
+        CoverageCanvas::Window window;
+        window.width = width_;
+        window.height = static_cast<int>(layout.fit.height);
+        std::map<std::int64_t, int> groupOf;  // marker -> group, looked up once each
+        CoverageCanvas canvas(layout.fit.height, options.antialias, window, [&](std::int64_t marker, int x, int y) {
+            auto known = groupOf.find(marker);
+            if (known == groupOf.end()) {
+                const char* id = marker > 0 ? drawable.getIdNameByGsMarker(marker) : nullptr;
+                const Group g = id ? Group{true, id} : Group{};
+                const auto made = groups.emplace(g, static_cast<int>(groups.size()));
+                known = groupOf.emplace(marker, made.first->second).first;
+            }
+            const std::size_t pixel = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+            top_[pixel] = known->second;
+            painted_.push_back((static_cast<std::uint64_t>(pixel) << 24) | static_cast<std::uint64_t>(known->second));
+        });
+        usable_ = canvas.usable();
+        if (!usable_) return;
+        ReferenceHost host(layout.fit.view, canvas, options.viewportDraw);
+        host.draw(drawable);
+        std::sort(painted_.begin(), painted_.end());
+        painted_.erase(std::unique(painted_.begin(), painted_.end()), painted_.end());
+    }
+    bool usable() const { return usable_; }
+    // The group on top at (x, y), or -1 where nothing is painted.
+    int top(int x, int y) const { return top_[index(x, y)]; }
+    bool paints(int group, int x, int y) const {
+        return group >= 0 && std::binary_search(painted_.begin(), painted_.end(),
+                                                (static_cast<std::uint64_t>(index(x, y)) << 24) | static_cast<std::uint64_t>(group));
+    }
+
+private:
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+    }
+    int width_;
+    std::vector<int> top_;
+    std::vector<std::uint64_t> painted_;  // pixel << 24 | group, sorted
+    bool usable_ = false;
+};
+
+// The picture's colours (0xAARRGGBB, as cairo's ARGB32 holds them).
+constexpr std::uint32_t kNeither = 0xFFFFFFFFu;  // white
+constexpr std::uint32_t kAlike = 0xFFC8C8C8u;    // grey
+constexpr std::uint32_t kOnlyA = 0xFFE00000u;    // red
+constexpr std::uint32_t kOnlyB = 0xFF00B000u;    // green
+constexpr std::uint32_t kChanged = 0xFFFFA000u;  // orange
+
+// The picture: both drawn in one view. Where they differ, a pixel is red
+// when what A shows on top there is gone from it in B, green when what B
+// shows on top is new there, and orange when the same id is on top in both
+// but drawn otherwise (or both are true); what both draw alike is grey. So
+// a shape moved over a filled area shows red where it was and green where
+// it went, whatever else changed under it.
 int writePicture(const std::string& path, ZoGiXmlDrawStream& a, ZoGiXmlDrawStream& b, const DrawOptions& options) {
     Layout layout;
     const int laidOut = layOutTogether("diff", a, b, options, layout);
@@ -149,6 +269,9 @@ int writePicture(const std::string& path, ZoGiXmlDrawStream& a, ZoGiXmlDrawStrea
         ReferenceHost host(layout.fit.view, canvas, options.viewportDraw);
         host.draw(*drawables[k]);
     }
+    std::map<Group, int> groups;  // ids of both, numbered alike
+    const Coverage inA(a, layout, options, groups), inB(b, layout, options, groups);
+    if (!inA.usable() || !inB.usable()) return failure("diff: cairo cannot draw the picture");
     CairoSurfacePtr out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     cairo_surface_flush(pictures[0].get());
     cairo_surface_flush(pictures[1].get());
@@ -158,11 +281,20 @@ int writePicture(const std::string& path, ZoGiXmlDrawStream& a, ZoGiXmlDrawStrea
         const auto* pb = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(pictures[1].get()) + y * stride);
         auto* po = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(out.get()) + y * stride);
         for (int x = 0; x < width; ++x) {
-            const bool inA = (pa[x] >> 24) != 0, inB = (pb[x] >> 24) != 0;
-            std::uint32_t colour = 0xFFFFFFFFu;                         // white: neither
-            if (inA && inB) colour = pa[x] == pb[x] ? 0xFFC8C8C8u : 0xFFFFA000u;  // grey alike, orange changed
-            else if (inA) colour = 0xFFE00000u;                         // red: only A
-            else if (inB) colour = 0xFF00B000u;                         // green: only B
+            const bool paintedA = (pa[x] >> 24) != 0, paintedB = (pb[x] >> 24) != 0;
+            std::uint32_t colour = kNeither;
+            if (paintedA && paintedB && pa[x] == pb[x]) {
+                colour = kAlike;
+            } else if (paintedA && paintedB) {
+                const int topA = inA.top(x, y), topB = inB.top(x, y);
+                const bool gone = topA != topB && topA >= 0 && !inB.paints(topA, x, y);
+                const bool arrived = topA != topB && topB >= 0 && !inA.paints(topB, x, y);
+                colour = gone == arrived ? kChanged : gone ? kOnlyA : kOnlyB;
+            } else if (paintedA) {
+                colour = kOnlyA;
+            } else if (paintedB) {
+                colour = kOnlyB;
+            }
             po[x] = colour;
         }
     }

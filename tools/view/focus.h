@@ -1,12 +1,12 @@
-// render --highlight ID and --only ID: a canvas in front of another that
-// fades, or leaves out, everything drawn under any other id.
+// render --highlight and --only: a canvas in front of another that fades,
+// or leaves out, everything drawn under any marker not in focus.
 #pragma once
 
 #include <cstdint>
 #include <set>
 #include <vector>
 
-#include "tools/view/reference_host.h"
+#include "inspect/view/reference_host.h"
 
 namespace zodraw {
 
@@ -36,10 +36,16 @@ public:
         if (const Style* s = styled(style)) inner_.image(image, topLeft, column, row, *s, placement);
     }
 
+    // How many primitives were drawn with a marker in focus.
+    long inFocus() const { return inFocus_; }
+
 private:
     // The style to draw with, or null to leave the primitive out.
     const Style* styled(const Style& style) {
-        if (markers_.count(style.marker)) return &style;
+        if (markers_.count(style.marker)) {
+            ++inFocus_;
+            return &style;
+        }
         if (others_ == Others::LeftOut) return nullptr;
         faded_ = style;
         auto fade = [](std::uint8_t c) {
@@ -54,6 +60,7 @@ private:
     std::set<std::int64_t> markers_;
     Others others_;
     Style faded_;
+    long inFocus_ = 0;
 };
 
 }  // namespace zodraw

@@ -5,11 +5,10 @@
 #include <map>
 #include <set>
 
-#include "tools/view/cairo_canvas.h"
+#include "inspect/ZoDrawKit.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/json.h"
 #include "tools/cli/output.h"
-#include "tools/view/pick.h"
 #include "tools/view/view.h"
 
 namespace zodraw {
@@ -86,9 +85,15 @@ int runPick(const std::vector<std::string>& args) {
                                       std::to_string(layout.fit.width) + " x " +
                                       std::to_string(layout.fit.height) + " image");
 
+    zodrawkit::PickOptions pickOptions;
+    static_cast<zodrawkit::ViewOptions&>(pickOptions) = kitView(options);
+    pickOptions.aperture = aperture;
     std::vector<std::string> ids;
-    if (!idsPaintedAround(drawable, layout, options, x, y, aperture, ids))
-        return failure("pick: cairo cannot draw the pick box");
+    try {
+        ids = zodrawkit::pick(drawable, x, y, pickOptions);
+    } catch (const zodrawkit::Error& e) {
+        return failure(std::string("pick: ") + e.what());
+    }
     if (!view.parsed.has("all") && ids.size() > 1) ids.resize(1);
     std::string answer;
     if (view.parsed.get("format") == "json") {

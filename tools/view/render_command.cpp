@@ -10,11 +10,14 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 #include <memory>
 #include <set>
 
-#include "tools/view/cairo_canvas.h"
+#include "inspect/view/cairo_canvas.h"
+#include "testkit/recording_host.h"
 #include "tools/view/focus.h"
 #include "tools/cli/commands.h"
 #include "tools/cli/output.h"
@@ -46,13 +49,22 @@ const char kRenderUsage[] =
     "                         white); the names:\n"
     "%s"
     "%s"
-    "      --highlight ID     draw everything not drawn with the id ID faded\n"
-    "      --only ID          draw only what is drawn with the id ID\n"
-    "      --watch            render again whenever FILE changes, one line per\n"
-    "                         render on standard output, until Ctrl-C; needs -o\n"
+    "      --highlight ID     draw faded everything outside the elements with the id\n"
+    "                         ID (an element takes all that is nested in it, ids of\n"
+    "                         their own included); PREFIX* takes every id that\n"
+    "                         starts with PREFIX, such as door:1/*\n"
+    "      --only ID          draw only the elements with the id ID and all that is\n"
+    "                         nested in them; PREFIX* as for --highlight\n"
+    "      --watch            render again whenever FILE changes, until Ctrl-C; needs\n"
+    "                         -o. Each render prints a line on standard output and,\n"
+    "                         under it, what 'zodraw check' finds in the text drawn\n"
+    "                         (or 'no problems'); a render that fails says so, and\n"
+    "                         leaves the image from before as it was. The exit\n"
+    "                         status is the last render's\n"
     "      --watch-count N    with --watch, stop after N renders (1 to 1000000)\n"
     "      --strict           exit with 1 when 'zodraw check' finds a problem in FILE\n"
-    "                         (the image is written all the same)\n"
+    "                         (with --watch: in the text of the last render); the\n"
+    "                         image is written all the same\n"
     "      --help             show this text\n";
 
 struct Rgba {
@@ -226,31 +238,57 @@ int readRenderOptions(const ParsedOptions& parsed, RenderOptions& render) {
     return kCommandGoesOn;
 }
 
-// The markers drawn with the focus id in the layout's draw (every draw hands
-// them out alike); false when none is.
-bool focusMarkers(ZoGiXmlDrawStream& drawable, const std::string& id, std::set<std::int64_t>& markers) {
-    for (std::int64_t marker = 1;; ++marker) {
+// A focus of the form PREFIX*.
+bool isPrefix(const std::string& selector) { return !selector.empty() && selector.back() == '*'; }
+
+// The markers a focus selects: those of the ids it names (ID itself, or
+// every id that starts with PREFIX for PREFIX*) and of every id drawn inside
+// them. Where one id lies inside another is told by the draw itself: a
+// marker higher than any before is an id that begins inside those still
+// open, and a marker applied again is the end of those opened after it.
+
+bool focusMarkers(ZoGiXmlDrawStream& drawable, const std::string& selector, std::set<std::int64_t>& markers) {
+    const bool prefix = isPrefix(selector);
+    const std::string stem = prefix ? selector.substr(0, selector.size() - 1) : selector;
+    zorecord::RecordingHost host;
+    host.draw(drawable);
+    static const std::string kApplyMarker = "applyMarker ";
+    std::vector<std::int64_t> open;
+    std::int64_t highest = 0;
+    for (const std::string& line : host.lines()) {
+        if (line.compare(0, kApplyMarker.size(), kApplyMarker) != 0) continue;
+        const std::int64_t marker = std::stoll(line.substr(kApplyMarker.size()));
+        if (marker <= highest) {
+            while (!open.empty() && open.back() != marker) open.pop_back();
+            continue;
+        }
+        highest = marker;
         const char* name = drawable.getIdNameByGsMarker(marker);
-        if (name == nullptr) break;
-        if (id == name) markers.insert(marker);
+        const bool named = name != nullptr && (prefix ? std::string(name).compare(0, stem.size(), stem) == 0 : stem == name);
+        const bool inside = std::any_of(open.begin(), open.end(), [&markers](std::int64_t m) { return markers.count(m) != 0; });
+        if (named || inside) markers.insert(marker);
+        open.push_back(marker);
     }
     return !markers.empty();
 }
 
-// Draws the laid-out document on canvas, through the focus when one is asked for.
-void drawOn(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Canvas& canvas) {
+// Draws the laid-out document on canvas, through the focus when one is
+// asked for; returns how many primitives were drawn in focus.
+long drawOn(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Canvas& canvas) {
     FocusCanvas focus(canvas, markers, render.others);
     ReferenceHost host(view.layout.fit.view, render.focus ? static_cast<Canvas&>(focus) : canvas,
                        view.options.viewportDraw);
     host.draw(view.drawable);
+    return focus.inFocus();
 }
 
 // SVG is written by the tool itself, with each id's shapes in a group of its own.
-int writeSvg(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Output& out) {
+int writeSvg(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Output& out,
+             long& inFocus) {
     const int width = static_cast<int>(view.layout.fit.width), height = static_cast<int>(view.layout.fit.height);
     SvgCanvas canvas(height);
     // The last pass, so the marker-to-id table describes it.
-    drawOn(view, render, markers, canvas);
+    inFocus = drawOn(view, render, markers, canvas);
     const Rgba& b = render.background;
     ZoGiXmlDrawStream& drawable = view.drawable;
     out.write(canvas.document(width, height, {b.red, b.green, b.blue, b.alpha}, view.options.antialias,
@@ -261,7 +299,8 @@ int writeSvg(OpenedView& view, const RenderOptions& render, const std::set<std::
 }
 
 // PNG and PDF are drawn by cairo, through a surface that writes into out.
-int writeWithCairo(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Output& out) {
+int writeWithCairo(OpenedView& view, const RenderOptions& render, const std::set<std::int64_t>& markers, Output& out,
+                   long& inFocus) {
     const int width = static_cast<int>(view.layout.fit.width), height = static_cast<int>(view.layout.fit.height);
     // The surface writes into the output until it is finished, so it goes first.
     CairoSurfacePtr surface;
@@ -287,7 +326,7 @@ int writeWithCairo(OpenedView& view, const RenderOptions& render, const std::set
             cairo_paint(cr.get());
         }
         CairoCanvas canvas(cr.get(), height, view.options.antialias);
-        drawOn(view, render, markers, canvas);
+        inFocus = drawOn(view, render, markers, canvas);
         if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return cairoFailure(cairo_status(cr.get()));
     }
     if (render.format == Format::Png) {
@@ -320,6 +359,15 @@ std::string colourNamesHelp() {
 
 }  // namespace
 
+bool readBackgroundColour(const std::string& text, double rgba[4]) {
+    Rgba colour;
+    if (!parseBackground(text, colour)) return false;
+    rgba[0] = colour.red, rgba[1] = colour.green, rgba[2] = colour.blue, rgba[3] = colour.alpha;
+    return true;
+}
+
+std::string backgroundColourNames() { return colourNames(); }
+
 int renderOnce(OpenedView& view, const RenderOptions& render);
 
 int runRender(const std::vector<std::string>& args) {
@@ -333,20 +381,37 @@ int runRender(const std::vector<std::string>& args) {
                   {0, "highlight", true}, {0, "only", true}, {0, "watch", false}, {0, "watch-count", true}},
                  usage.c_str(), 0, [&render](const ParsedOptions& parsed) { return readRenderOptions(parsed, render); }, view);
     if (opened != kCommandGoesOn) return opened;
-    if (!render.watch) return renderOnce(view, render);
+    if (!render.watch) {
+        const int written = renderOnce(view, render);
+        return view.parsed.has("strict") ? strictVerdict(view.input, view.document, written) : written;
+    }
 
     // Watching: the same options, the document read again each time the
-    // file changes. The output is replaced whole each time (never a partial
-    // file), and a render that fails leaves the last good one in place.
+    // file changes, and checked as it is drawn. The output is replaced whole
+    // each time (never a partial file); a render that fails leaves what was
+    // there in place.
     if (view.input == "-") return usageError("render", "--watch needs a FILE to watch, not standard input");
     std::signal(SIGINT, onInterrupt);
     Stamp last = stampOf(view.input);
     long renders = 0;
+    bool loaded = true;
+    long problems = 0;  // in the last document read
     int status = renderOnce(view, render);
     for (;;) {
         ++renders;
-        std::printf("render %ld: %s -> %s%s\n", renders, quotedInput(view.input).c_str(), quotedInput(render.output).c_str(),
-                    status == kExitSuccess ? "" : " failed; the last image stays");
+        std::string outcome;
+        if (status != kExitSuccess)
+            outcome = std::filesystem::exists(render.output) ? " failed; the image from before stays"
+                                                             : " failed; no image is written";
+        std::printf("render %ld: %s -> %s%s\n", renders, quotedInput(view.input).c_str(),
+                    quotedInput(render.output).c_str(), outcome.c_str());
+        if (loaded) {
+            // What check finds in the text just drawn, under its line.
+            const std::vector<std::string> found = problemLines(inputName(view.input), view.document);
+            for (const std::string& line : found) std::printf("  %s\n", line.c_str());
+            if (found.empty()) std::printf("  no problems\n");
+            problems = static_cast<long>(found.size());
+        }
         std::fflush(stdout);
         if (render.watchCount > 0 && renders >= render.watchCount) break;
         Stamp now = last;
@@ -357,26 +422,44 @@ int runRender(const std::vector<std::string>& args) {
         if (interrupted) break;
         last = now;
         status = loadAndLayOut("render", view.input, view.options, view.drawable, view.layout, &view.document);
-        if (status == kCommandGoesOn) status = renderOnce(view, render);
+        loaded = status == kCommandGoesOn;
+        if (loaded) status = renderOnce(view, render);
     }
     std::signal(SIGINT, SIG_DFL);
+    // The exit status is the last render's, as a render without --watch
+    // would have ended: --strict judges the document as it then stood.
+    if (status != kExitSuccess) return status;
+    if (view.parsed.has("strict") && problems > 0) {
+        warning(quotedInput(view.input) + ": zodraw check finds " + std::to_string(problems) +
+                (problems == 1 ? " problem" : " problems") + " in the last render (--strict)");
+        return kExitNegative;
+    }
     return kExitSuccess;
 }
 
 int renderOnce(OpenedView& view, const RenderOptions& render) {
     std::set<std::int64_t> markers;
-    if (render.focus && !focusMarkers(view.drawable, render.focusId, markers))
-        return failure("render: " + std::string(render.others == FocusCanvas::Others::Faded ? "--highlight" : "--only") +
-                       ": no element has the id '" + render.focusId + "'");
+    const char* option = render.others == FocusCanvas::Others::Faded ? "--highlight" : "--only";
+    if (render.focus && !focusMarkers(view.drawable, render.focusId, markers)) {
+        const bool prefix = isPrefix(render.focusId);
+        return failure("render: " + std::string(option) + ": " +
+                       (prefix ? "no id starts with '" + render.focusId.substr(0, render.focusId.size() - 1) + "'"
+                               : "no element has the id '" + render.focusId + "'"));
+    }
     Output out;
     std::string error;
     if (!out.open(render.output, error)) return failure(error);
-    const int written = render.format == Format::Svg ? writeSvg(view, render, markers, out)
-                                                     : writeWithCairo(view, render, markers, out);
+    long inFocus = 0;
+    const int written = render.format == Format::Svg ? writeSvg(view, render, markers, out, inFocus)
+                                                     : writeWithCairo(view, render, markers, out, inFocus);
     if (written != kExitSuccess) return written;
     if (view.layout.primitives == 0)
         warning(quotedInput(view.input) + " draws nothing; the image is blank (zodraw check shows what the library skips)");
-    return view.parsed.has("strict") ? strictVerdict(view.input, view.document, kExitSuccess) : kExitSuccess;
+    else if (render.focus && inFocus == 0)
+        warning(std::string(option) + " '" + render.focusId + "': nothing is drawn with " +
+                (isPrefix(render.focusId) ? "those ids" : "that id") +
+                (render.others == FocusCanvas::Others::LeftOut ? "; the image is blank" : "; everything is faded"));
+    return kExitSuccess;
 }
 
 }  // namespace zodraw

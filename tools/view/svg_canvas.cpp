@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "tools/view/clip.h"
-#include "tools/view/line_styles.h"
+#include "inspect/view/clip.h"
+#include "inspect/view/line_styles.h"
 
 namespace zodraw {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/view/reference_host.h"
+#include "inspect/view/reference_host.h"
 
 namespace zodraw {
 

@@ -9,35 +9,18 @@
 #include <vector>
 
 #include "drawable/ZoGiXmlDrawStream.h"
-#include "tools/view/fit.h"
+#include "inspect/ZoDrawKit.h"
+#include "inspect/view/layout.h"
 #include "tools/cli/options.h"
 
 namespace zodraw {
-
-// cairo's image surfaces take at most this many pixels a side.
-constexpr long kMaxCairoSide = 32767;
-
-struct DrawOptions {
-    SizeRequest size;
-    bool threeDimensional = false;  // the host reports a 3D view and draws isometrically
-    bool viewportDraw = false;      // hand the drawable a viewport draw, not a world draw
-    bool antialias = true;          // smooth edges (cairo's default), or whole pixels only
-    // The world rectangle (x and y, on the plane z = 0) to show instead of the drawing's extent.
-    bool haveRegion = false;
-    double region[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 with x0 < x1, y0 < y1
-    // The id whose geometry the view fits instead of the whole drawing.
-    bool haveFitId = false;
-    std::string fitId;
-};
 
 // --width/-w, --height/-h, --3d, --viewport, --antialias, --region and --fit-id.
 std::vector<OptionDef> drawOptionDefs();
 bool readDrawOptions(const ParsedOptions& parsed, DrawOptions& options, std::string& error);
 
-struct Layout {
-    Fit fit;
-    std::size_t primitives = 0;  // what the document draws; 0 means a blank image
-};
+// The same options as the test kit's pick and ids take them.
+zodrawkit::ViewOptions kitView(const DrawOptions& options);
 
 // The help text's lines for the options drawOptionDefs defines.
 extern const char kDrawOptionsHelp[];
@@ -51,6 +34,11 @@ std::string withDrawOptions(const char* usage);
 // image of that size ("COMMAND: ...").
 int loadAndLayOut(const std::string& command, const std::string& input, const DrawOptions& options,
                   ZoGiXmlDrawStream& drawable, Layout& layout, std::string* document = nullptr);
+
+// render's -b: false for a colour it does not take; the names it knows, as
+// its messages list them.
+bool readBackgroundColour(const std::string& text, double rgba[4]);
+std::string backgroundColourNames();
 
 // Lays two loaded documents out on one image, the view fitting what either
 // draws (zodraw diff's picture). kCommandGoesOn, or the exit status after the
