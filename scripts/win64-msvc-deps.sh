@@ -11,8 +11,8 @@
 #   - libc++ from Debian's llvm-toolchain-16 source package, on the MSVC ABI
 #     and Microsoft's vcruntime (its headers, which wine lacks, in
 #     msvcrt_start/include);
-#   - zlib, libpng and libxml2 (linked into the plug-in), pixman and cairo
-#     (zodraw.exe's) and GoogleTest.
+#   - zlib, libpng and libxml2 (linked into the plug-in), pixman, cairo and
+#     cpp-httplib's header (zodraw.exe's) and GoogleTest.
 #
 #   scripts/win64-msvc-deps.sh [PREFIX]
 #
@@ -29,6 +29,7 @@ LIBPNG_VERSION=1.6.39
 ZLIB_VERSION=1.2.13
 PIXMAN_VERSION=0.42.2
 CAIRO_VERSION=1.16.0
+HTTPLIB_VERSION=0.11.4
 
 here="$(cd "$(dirname "$0")" && pwd)"
 source_root="$(cd "$here/.." && pwd)"
@@ -42,7 +43,7 @@ wine_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
 
 stamp_text() {
   echo "llvm $LLVM_VERSION libxml2 $LIBXML2_VERSION libpng $LIBPNG_VERSION zlib $ZLIB_VERSION"
-  echo "pixman $PIXMAN_VERSION cairo $CAIRO_VERSION"
+  echo "pixman $PIXMAN_VERSION cairo $CAIRO_VERSION httplib $HTTPLIB_VERSION"
   "$llvm/clang" --version | head -1
   dpkg-query -W -f='libwine-dev ${Version}\ngoogletest ${Version}\n' libwine-dev googletest
   find "$start_dir" -type f | sort | xargs sha256sum "$0" "$toolchain" | cut -d' ' -f1
@@ -269,6 +270,9 @@ fetch pixman "$PIXMAN_VERSION"
 # `make` re-run aclocal). CAIRO_WIN32_STATIC_BUILD: no DllMain, no DLL
 # import of its functions, in cairo and in whatever includes cairo.h.
 fetch cairo "$CAIRO_VERSION" --original
+# cairoint.h exports every cairo function from whatever module links cairo
+# wherever _MSC_VER is defined, static build or not; only its DLL should.
+sed -i 's/^#ifdef _MSC_VER$/#if defined(_MSC_VER) \&\& !defined(CAIRO_WIN32_STATIC_BUILD)/' "$work/cairo/src/cairoint.h"
 (cd "$work/cairo" &&
   env "${autotools_env[@]}" CFLAGS="-O2 -w -DCAIRO_WIN32_STATIC_BUILD" ./configure -q --host=x86_64-w64-mingw32 \
     --prefix="$prefix" --disable-shared --enable-static --enable-win32 --enable-png --enable-pdf --enable-svg \
@@ -279,6 +283,15 @@ fetch cairo "$CAIRO_VERSION" --original
 # libraries that configure saw in LIBS.
 sed -i -e 's/^Libs.private:.*/Libs.private: -lzlib -lgdi32 -lmsimg32/' \
        -e 's/^Cflags: \(.*\)/Cflags: \1 -DCAIRO_WIN32_STATIC_BUILD/' "$prefix/lib/pkgconfig/cairo.pc"
+
+# cpp-httplib as its authors ship it, one header with all of the library
+# (Debian's binary package splits it into a header and a shared library).
+# Without TLS or compression; Windows' sockets come from ws2_32.
+fetch cpp-httplib "$HTTPLIB_VERSION"
+install -m 644 "$work/cpp-httplib/httplib.h" "$prefix/include/httplib.h"
+printf '%s\n' "prefix=$prefix" 'includedir=${prefix}/include' "Name: cpp-httplib" \
+  "Description: A C++ HTTP server and client library, header only" "Version: $HTTPLIB_VERSION" \
+  "Libs: -lws2_32" 'Cflags: -I${includedir}' >"$prefix/lib/pkgconfig/cpp-httplib.pc"
 
 # GoogleTest from the source Debian installs with libgtest-dev.
 echo "== googletest $(dpkg-query -W -f='${Version}' googletest)"
