@@ -7,8 +7,8 @@
 # unpacked (the CMake package, the pkg-config file and the run paths are
 # relative). Windows has two: SYSTEM win64 (mingw-w64, the Itanium C++ ABI)
 # and win64-msvc (the MSVC C++ ABI, for hosts built with Microsoft's
-# compiler: the DLL, its import library ZoDrawStream.lib, the headers and
-# the CMake package, without zodraw.exe).
+# compiler: the DLLs, their import libraries (ZoDrawStream.lib), the
+# headers and the CMake package; zodraw.exe where the build has it).
 
 # The manual page as text.
 find_program(ZODRAW_GROFF groff)

@@ -1,7 +1,8 @@
 /* What every module of the MSVC-ABI build needs before and around its code,
  * which Microsoft's static runtime would otherwise provide and which wine's
- * DLLs do not: the tables of static initialisers, the TLS directory,
- * thread-safe local statics, _fltused and type_info's virtual table. One
+ * DLLs do not: the tables of static initialisers, the TLS directory with
+ * the initialisers and destructors of thread_local objects, thread-safe
+ * local statics, _fltused and type_info's virtual table. One
  * copy is linked into each DLL and EXE (see dll_start.c and exe_start.c). */
 #include "crt_start.h"
 
@@ -44,13 +45,52 @@ __attribute__((section(".tls$ZZZ"), used)) char _tls_end = 0;
 __attribute__((section(".CRT$XLA"), used)) zocrt_tls_fn __xl_a = 0;
 __attribute__((section(".CRT$XLZ"), used)) zocrt_tls_fn __xl_z = 0;
 
-static void __stdcall zocrt_dyn_tls_init(void* module, unsigned long reason, void* reserved) {
+/* The loader calls it for the thread that loads the module (process attach)
+ * and for every thread started after (thread attach); the compiler refers
+ * to it by this name wherever a thread_local needs a dynamic initialiser. */
+void __stdcall __dyn_tls_init(void* module, unsigned long reason, void* reserved) {
     (void)module; (void)reserved;
-    if (reason != ZOCRT_DLL_THREAD_ATTACH) return;
+    if (reason != ZOCRT_DLL_PROCESS_ATTACH && reason != ZOCRT_DLL_THREAD_ATTACH) return;
     for (zocrt_void_fn* f = zocrt_xd_a + 1; f < zocrt_xd_z; ++f)
         if (*f) (*f)();
 }
-__attribute__((section(".CRT$XLC"), used)) zocrt_tls_fn zocrt_dyn_tls_callback = zocrt_dyn_tls_init;
+__attribute__((section(".CRT$XLC"), used)) zocrt_tls_fn zocrt_dyn_tls_callback = __dyn_tls_init;
+
+/* Destructors of this thread's thread_local objects, registered as each is
+ * constructed, run in reverse order when the thread ends (and for the
+ * thread that ends the process, when it does). */
+#define ZOCRT_DTORS_PER_BLOCK 30
+struct zocrt_dtor_block {
+    struct zocrt_dtor_block* next;
+    int count;
+    zocrt_void_fn dtors[ZOCRT_DTORS_PER_BLOCK];
+};
+static __declspec(thread) struct zocrt_dtor_block* zocrt_thread_dtors;
+
+int __tlregdtor(zocrt_void_fn dtor) {
+    struct zocrt_dtor_block* block = zocrt_thread_dtors;
+    if (block == 0 || block->count == ZOCRT_DTORS_PER_BLOCK) {
+        block = (struct zocrt_dtor_block*)malloc(sizeof *block);
+        if (block == 0) return -1;
+        block->next = zocrt_thread_dtors;
+        block->count = 0;
+        zocrt_thread_dtors = block;
+    }
+    block->dtors[block->count++] = dtor;
+    return 0;
+}
+
+static void __stdcall zocrt_dyn_tls_dtor(void* module, unsigned long reason, void* reserved) {
+    (void)module; (void)reserved;
+    if (reason != ZOCRT_DLL_PROCESS_DETACH && reason != ZOCRT_DLL_THREAD_DETACH) return;
+    while (zocrt_thread_dtors) {
+        struct zocrt_dtor_block* block = zocrt_thread_dtors;
+        while (block->count > 0) block->dtors[--block->count]();
+        zocrt_thread_dtors = block->next;
+        free(block);
+    }
+}
+__attribute__((section(".CRT$XLD"), used)) zocrt_tls_fn zocrt_dyn_tls_dtor_callback = zocrt_dyn_tls_dtor;
 
 struct zocrt_tls_directory {
     const void* start;

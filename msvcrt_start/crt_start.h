@@ -13,12 +13,16 @@ typedef struct { void* state; } zocrt_condition;
 #define ZOCRT_DLL_PROCESS_DETACH 0
 #define ZOCRT_DLL_PROCESS_ATTACH 1
 #define ZOCRT_DLL_THREAD_ATTACH 2
+#define ZOCRT_DLL_THREAD_DETACH 3
 
 __declspec(dllimport) void __stdcall AcquireSRWLockExclusive(zocrt_srwlock* lock);
 __declspec(dllimport) void __stdcall ReleaseSRWLockExclusive(zocrt_srwlock* lock);
 __declspec(dllimport) int __stdcall SleepConditionVariableSRW(zocrt_condition* condition, zocrt_srwlock* lock,
                                                              unsigned long milliseconds, unsigned long flags);
 __declspec(dllimport) void __stdcall WakeAllConditionVariable(zocrt_condition* condition);
+
+__declspec(dllimport) void* __cdecl malloc(unsigned long long size);
+__declspec(dllimport) void __cdecl free(void* block);
 
 /* ucrtbase's module-local exit tables. */
 typedef struct {
@@ -30,6 +34,9 @@ __declspec(dllimport) int _initialize_onexit_table(zocrt_onexit_table* table);
 __declspec(dllimport) int _register_onexit_function(zocrt_onexit_table* table, zocrt_int_fn function);
 __declspec(dllimport) int _execute_onexit_table(zocrt_onexit_table* table);
 __declspec(dllimport) int _crt_atexit(zocrt_void_fn function);
+
+void __stdcall __dyn_tls_init(void* module, unsigned long reason, void* reserved);
+int __tlregdtor(zocrt_void_fn dtor);
 
 /* Sets up this module's atexit table and runs its C and C++ static
  * initialisers; 0 when that failed. */

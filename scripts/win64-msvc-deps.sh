@@ -9,8 +9,10 @@
 #   - the start-up library (msvcrt_start/) and the few 128-bit integer
 #     helpers of compiler-rt that <filesystem> and <charconv> call;
 #   - libc++ from Debian's llvm-toolchain-16 source package, on the MSVC ABI
-#     without Microsoft's vcruntime headers (which wine lacks);
-#   - zlib, libpng and libxml2 (linked into the plug-in) and GoogleTest.
+#     and Microsoft's vcruntime (its headers, which wine lacks, in
+#     msvcrt_start/include);
+#   - zlib, libpng and libxml2 (linked into the plug-in), pixman, cairo and
+#     cpp-httplib's header (zodraw.exe's) and GoogleTest.
 #
 #   scripts/win64-msvc-deps.sh [PREFIX]
 #
@@ -25,6 +27,9 @@ LLVM_VERSION=16.0.6
 LIBXML2_VERSION=2.9.14
 LIBPNG_VERSION=1.6.39
 ZLIB_VERSION=1.2.13
+PIXMAN_VERSION=0.42.2
+CAIRO_VERSION=1.16.0
+HTTPLIB_VERSION=0.11.4
 
 here="$(cd "$(dirname "$0")" && pwd)"
 source_root="$(cd "$here/.." && pwd)"
@@ -38,6 +43,7 @@ wine_dlls=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
 
 stamp_text() {
   echo "llvm $LLVM_VERSION libxml2 $LIBXML2_VERSION libpng $LIBPNG_VERSION zlib $ZLIB_VERSION"
+  echo "pixman $PIXMAN_VERSION cairo $CAIRO_VERSION httplib $HTTPLIB_VERSION"
   "$llvm/clang" --version | head -1
   dpkg-query -W -f='libwine-dev ${Version}\ngoogletest ${Version}\n' libwine-dev googletest
   find "$start_dir" -type f | sort | xargs sha256sum "$0" "$toolchain" | cut -d' ' -f1
@@ -72,23 +78,37 @@ if ! has_deb_src; then
   $sudo apt-get update -qq
 fi
 
-# fetch PACKAGE UPSTREAM [PATHS...]: the original tarball of any Debian
-# revision of that upstream version, unpacked into $work/PACKAGE (only PATHS
-# of it, when given). Debian's patches concern Debian's own builds.
+# fetch PACKAGE UPSTREAM [--original | PATHS...]: the source of any Debian
+# revision of that upstream version, unpacked into $work/PACKAGE: with
+# Debian's patches (its security fixes among them) when nothing follows;
+# else the original tarball, whole or only PATHS of it (llvm-toolchain-16:
+# a few of its folders, whose Debian patches concern Debian's own builds).
 fetch() {
-  local package=$1 upstream=$2 dir="$work/dl-$1" version; shift 2
-  mkdir -p "$dir" "$work/$package"
+  local package=$1 upstream=$2 dir="$work/dl-$1" version complete=""; shift 2
+  mkdir -p "$dir"
   for version in $(apt-cache showsrc "$package" | sed -n 's/^Version: //p' | sort -Vru); do
     case "${version#*:}" in "$upstream"[-+~.]*) ;; *) continue ;; esac
-    (cd "$dir" && apt-get source -qq --download-only "$package=$version" >/dev/null 2>&1) && break
+    if (cd "$dir" && apt-get source -qq --download-only "$package=$version" >/dev/null 2>&1); then
+      complete="$version"; break
+    fi
   done
   local orig; orig=$(ls "$dir"/*.orig.tar.* 2>/dev/null | head -1 || true)
   if [ -z "$orig" ]; then
     echo "no source of $package $upstream could be fetched" >&2; exit 1
   fi
-  echo "== $package $upstream"
-  local top; top=$(set +o pipefail; tar -tf "$orig" 2>/dev/null | head -1 | cut -d/ -f1)
-  tar -xf "$orig" -C "$work/$package" --strip-components=1 "${@/#/$top/}"
+  if [ $# -eq 0 ] && [ -n "$complete" ]; then
+    echo "== $package $complete (Debian source package)"
+    # Checksums are checked; the maintainer's signature cannot be (no keyring),
+    # which apt's signed index makes up for.
+    (cd "$dir" && dpkg-source -q -x "./${package}_${complete#*:}.dsc" "$work/$package" >"$dir/unpack.log" 2>&1) ||
+      { cat "$dir/unpack.log"; exit 1; }
+  else
+    echo "== $package $upstream (original tarball)"
+    mkdir -p "$work/$package"
+    [ "${1:-}" != "--original" ] || shift  # the whole original tarball
+    local top; top=$(set +o pipefail; tar -tf "$orig" 2>/dev/null | head -1 | cut -d/ -f1)
+    tar -xf "$orig" -C "$work/$package" --strip-components=1 "${@/#/$top/}"
+  fi
   rm -rf "$dir"
 }
 
@@ -119,7 +139,7 @@ for name in kernel32 ntdll user32 advapi32 gdi32 msimg32 ws2_32 bcrypt shell32 o
 done
 # The names the C runtime once exported without their underscore.
 { echo "LIBRARY ucrtbase.dll"; echo "EXPORTS"
-  for name in strdup stricmp strnicmp wcsdup wcsicmp wcsnicmp fileno isatty access close open read write \
+  for name in strdup stricmp strnicmp wcsdup wcsicmp wcsnicmp fileno isatty access close open sopen read write \
               lseek unlink getcwd chdir mkdir rmdir dup dup2 fdopen putenv tzset umask; do
     echo "$name = _$name"
   done; } >"$work/oldnames.def"
@@ -153,7 +173,7 @@ echo "== libc++ $LLVM_VERSION"
 # makes DeleteFile a macro (Microsoft's after): set the member by position.
 sed -i 's/info\.DeleteFile = TRUE;/info = {TRUE};/' "$llvm_src/libcxx/src/filesystem/posix_compat.h"
 ZODRAW_MSVC_NO_LIBCXX=1 cmake_dep "$llvm_src/runtimes" -DLLVM_ENABLE_RUNTIMES=libcxx \
-  -DLIBCXX_CXX_ABI=vcruntime -DLIBCXX_NO_VCRUNTIME=ON \
+  -DLIBCXX_CXX_ABI=vcruntime \
   -DLIBCXX_ENABLE_SHARED=OFF -DLIBCXX_ENABLE_STATIC=ON -DLIBCXX_ENABLE_FILESYSTEM=ON -DLIBCXX_INCLUDE_TESTS=OFF \
   -DLIBCXX_INCLUDE_BENCHMARKS=OFF -DLIBCXX_INCLUDE_DOCS=OFF -DLIBCXX_ENABLE_EXPERIMENTAL_LIBRARY=OFF \
   -DLIBCXX_INSTALL_MODULES=OFF -DLLVM_INCLUDE_TESTS=OFF -DLLVM_INCLUDE_DOCS=OFF
@@ -169,6 +189,11 @@ for operator in $(seq 1 20); do
     -D_DLL -DZOCRT_OPERATOR="$operator" -c "$start_dir/new_delete.cpp" -o "$object"
   start_objects+=("$object")
 done
+"$llvm/clang++" --target=x86_64-pc-windows-msvc -O2 -std=c++17 -Wall -Wextra -nostdlibinc \
+  -isystem "$prefix/include/c++/v1" -isystem "$start_dir/include" -isystem "$("$llvm/clang" -print-resource-dir)/include" \
+  -isystem /usr/include/wine/wine/msvcrt -isystem /usr/include/wine/wine/windows -D_UCRT -DWINE_UNICODE_NATIVE \
+  -D_DLL -c "$start_dir/cxx_support.cpp" -o "$work/cxx_support.obj"
+start_objects+=("$work/cxx_support.obj")
 "$llvm/llvm-lib" /out:"$prefix/lib/zodraw_crt_start.lib" "${start_objects[@]}"
 
 # -- zlib, libpng, libxml2, GoogleTest ---------------------------------------
@@ -185,6 +210,14 @@ for name in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback 
 done
 "$llvm/llvm-lib" /out:"$prefix/lib/zlib.lib" "${zlib_objects[@]}"
 cp "$work/zlib/zlib.h" "$work/zlib/zconf.h" "$prefix/include/"
+# cairo's configure links -lz, which the driver reads as z.lib.
+ln -s zlib.lib "$prefix/lib/z.lib"
+write_pc() {  # write_pc NAME VERSION LIBS [REQUIRES]
+  printf '%s\n' "prefix=$prefix" 'libdir=${prefix}/lib' 'includedir=${prefix}/include' "Name: $1" \
+    "Description: $1 for the MSVC-ABI build" "Version: $2" "Requires: ${4:-}" 'Libs: -L${libdir} '"$3" \
+    'Cflags: -I${includedir}' >"$prefix/lib/pkgconfig/$1.pc"
+}
+write_pc zlib "$ZLIB_VERSION" -lzlib
 
 # LIBXML_STATIC while compiling libxml2 itself too: otherwise its objects
 # carry dllexport directives, and a DLL linking them exports all of libxml2.
@@ -199,6 +232,66 @@ sed -i "s|^prefix=.*|prefix=$prefix|" "$prefix/lib/pkgconfig/libxml-2.0.pc"
 fetch libpng1.6 "$LIBPNG_VERSION"
 cmake_dep "$work/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
   -DSKIP_INSTALL_FILES=ON -DZLIB_LIBRARY="$prefix/lib/zlib.lib" -DZLIB_INCLUDE_DIR="$prefix/include"
+# The .pc files SKIP_INSTALL_FILES leaves out, which cairo's configure asks for.
+write_pc libpng16 "$LIBPNG_VERSION" -lpng16 zlib
+write_pc libpng "$LIBPNG_VERSION" -lpng16 zlib
+
+# pixman and cairo with their own configure scripts, told that the host is
+# 64-bit Windows (their Windows code paths), compiled and linked as the
+# toolchain file does.
+resource_include="$("$llvm/clang" -print-resource-dir)/include"
+wine_include=/usr/include/wine/wine
+autotools_env=(
+  CC="$llvm/clang --target=x86_64-pc-windows-msvc"
+  CXX="$llvm/clang++ --target=x86_64-pc-windows-msvc"
+  CXXCPP="$llvm/clang++ --target=x86_64-pc-windows-msvc -E -isystem $prefix/include/c++/v1"
+  CPPFLAGS="-nostdlibinc -isystem $start_dir/include -isystem $resource_include -isystem $wine_include/msvcrt \
+            -isystem $wine_include/windows -D_UCRT -DWINE_UNICODE_NATIVE -DUSE_COMPILER_EXCEPTIONS \
+            -D_InterlockedCompareExchange128=zodraw_wine_InterlockedCompareExchange128 -D_DLL -I$prefix/include"
+  LDFLAGS="-fuse-ld=lld -nostdlib -L$prefix/lib -Xlinker /nodefaultlib -Wno-unused-command-line-argument"
+  LIBS="$prefix/lib/zodraw_crt_start.lib $prefix/lib/zodraw_builtins.lib $prefix/lib/vcruntime140.lib \
+        $prefix/lib/ucrtbase.lib $prefix/lib/oldnames.lib $prefix/lib/kernel32.lib $prefix/lib/ntdll.lib \
+        $prefix/lib/user32.lib $prefix/lib/gdi32.lib $prefix/lib/advapi32.lib $prefix/lib/msimg32.lib"
+  AR="$llvm/llvm-ar" RANLIB="$llvm/llvm-ranlib" STRIP="$llvm/llvm-strip" NM="$llvm/llvm-nm"
+  PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig" PKG_CONFIG_PATH="")
+
+# No MMX: pixman's MMX code takes Microsoft's compiler's __m64 for a
+# structure, and 64-bit Windows has no MMX intrinsics; its cpuid probe wants
+# intrin.h, which Microsoft's headers bring in elsewhere.
+fetch pixman "$PIXMAN_VERSION"
+(cd "$work/pixman" &&
+  env "${autotools_env[@]}" CFLAGS="-O2 -w -include intrin.h" ./configure -q --host=x86_64-w64-mingw32 \
+    --prefix="$prefix" --disable-shared --enable-static --disable-gtk --disable-libpng --disable-openmp \
+    --disable-mmx >configure.log 2>&1 || { tail -30 configure.log; exit 1; }
+  { env "${autotools_env[@]}" make -C pixman -j"$jobs" install CFLAGS="-O2 -w -include intrin.h" &&
+    make install-pkgconfigDATA; } >build.log 2>&1 || { tail -50 build.log; exit 1; })
+
+# The original tarball, as for the mingw-w64 build (Debian's patches make
+# `make` re-run aclocal). CAIRO_WIN32_STATIC_BUILD: no DllMain, no DLL
+# import of its functions, in cairo and in whatever includes cairo.h.
+fetch cairo "$CAIRO_VERSION" --original
+# cairoint.h exports every cairo function from whatever module links cairo
+# wherever _MSC_VER is defined, static build or not; only its DLL should.
+sed -i 's/^#ifdef _MSC_VER$/#if defined(_MSC_VER) \&\& !defined(CAIRO_WIN32_STATIC_BUILD)/' "$work/cairo/src/cairoint.h"
+(cd "$work/cairo" &&
+  env "${autotools_env[@]}" CFLAGS="-O2 -w -DCAIRO_WIN32_STATIC_BUILD" ./configure -q --host=x86_64-w64-mingw32 \
+    --prefix="$prefix" --disable-shared --enable-static --enable-win32 --enable-png --enable-pdf --enable-svg \
+    --disable-xlib --disable-xcb --disable-ft --disable-fc --disable-gobject --disable-trace \
+    --disable-interpreter --disable-full-testing >configure.log 2>&1 || { tail -30 configure.log; exit 1; }
+  env "${autotools_env[@]}" make -C src -j"$jobs" install >build.log 2>&1 || { tail -50 build.log; exit 1; })
+# cairo.pc: what its static library needs, without the toolchain's own
+# libraries that configure saw in LIBS.
+sed -i -e 's/^Libs.private:.*/Libs.private: -lzlib -lgdi32 -lmsimg32/' \
+       -e 's/^Cflags: \(.*\)/Cflags: \1 -DCAIRO_WIN32_STATIC_BUILD/' "$prefix/lib/pkgconfig/cairo.pc"
+
+# cpp-httplib as its authors ship it, one header with all of the library
+# (Debian's binary package splits it into a header and a shared library).
+# Without TLS or compression; Windows' sockets come from ws2_32.
+fetch cpp-httplib "$HTTPLIB_VERSION"
+install -m 644 "$work/cpp-httplib/httplib.h" "$prefix/include/httplib.h"
+printf '%s\n' "prefix=$prefix" 'includedir=${prefix}/include' "Name: cpp-httplib" \
+  "Description: A C++ HTTP server and client library, header only" "Version: $HTTPLIB_VERSION" \
+  "Libs: -lws2_32" 'Cflags: -I${includedir}' >"$prefix/lib/pkgconfig/cpp-httplib.pc"
 
 # GoogleTest from the source Debian installs with libgtest-dev.
 echo "== googletest $(dpkg-query -W -f='${Version}' googletest)"

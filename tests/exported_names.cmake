@@ -22,10 +22,22 @@ if(ZODRAW_DEMANGLER)
   set(_zodraw_demangler "-DDEMANGLER=${ZODRAW_DEMANGLER}")
 endif()
 
+# The test kit's shared library, where the build has one, is held to the
+# same rule: none of its exported names may hold a standard-library type.
+set(_zodraw_std_scanned "")
+if(TARGET zokit)
+  list(APPEND _zodraw_std_scanned zokit)
+endif()
+
 if(CMAKE_NM AND CMAKE_SYSTEM_NAME MATCHES "Linux|BSD")
   add_test(NAME exported_names
     COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:ZoDrawStream> ${_zodraw_demangler}
             -P ${CMAKE_CURRENT_SOURCE_DIR}/exported_names/check_exports.cmake)
+  foreach(_target IN LISTS _zodraw_std_scanned)
+    add_test(NAME exported_names_${_target}
+      COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:${_target}> ${_zodraw_demangler}
+              -DSTANDARD_LIBRARY_ONLY=ON -P ${CMAKE_CURRENT_SOURCE_DIR}/exported_names/check_exports.cmake)
+  endforeach()
 elseif(CMAKE_OBJDUMP AND WIN32 AND NOT MSVC)
   # The DLL's export table, and its import table: Windows' DLLs, the C
   # runtime the ABI comes with and zohost.dll only.
@@ -33,6 +45,12 @@ elseif(CMAKE_OBJDUMP AND WIN32 AND NOT MSVC)
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DLIBRARY=$<TARGET_FILE:ZoDrawStream>
             -DABI=${_zodraw_abi} ${_zodraw_demangler}
             -P ${CMAKE_CURRENT_SOURCE_DIR}/exported_names/check_exports.cmake)
+  foreach(_target IN LISTS _zodraw_std_scanned)
+    add_test(NAME exported_names_${_target}
+      COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DLIBRARY=$<TARGET_FILE:${_target}>
+              -DABI=${_zodraw_abi} ${_zodraw_demangler} -DSTANDARD_LIBRARY_ONLY=ON
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/exported_names/check_exports.cmake)
+  endforeach()
   add_test(NAME imported_dlls
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DLIBRARY=$<TARGET_FILE:ZoDrawStream>
             -DABI=${_zodraw_abi}

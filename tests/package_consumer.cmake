@@ -1,7 +1,7 @@
 # Builds the release archive (cmake/Package.cmake) of this build, unpacks it
 # into a clean folder and builds and runs the install consumer against it,
-# under wine for the Windows archive; for the MSVC-ABI archive (which has no
-# zodraw.exe) also the host consumer.
+# under wine for the Windows archive; for the MSVC-ABI archive also the host
+# consumer.
 if(WIN32 AND (MSVC OR CMAKE_CXX_SIMULATE_ID STREQUAL "MSVC"))
   set(_zodraw_package_abi msvc)
 else()
@@ -23,6 +23,7 @@ if(TARGET zodraw OR _zodraw_package_abi STREQUAL "msvc")
       -DCPACK=${CMAKE_CPACK_COMMAND}
       -DOBJDUMP=${CMAKE_OBJDUMP}
       -DABI=${_zodraw_package_abi}
+      -DTOOL=$<TARGET_EXISTS:zodraw>
       -DHOST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}/host_consumer
       "-DCROSS=${ZODRAW_CONSUMER_CROSS}"
       -P ${CMAKE_CURRENT_SOURCE_DIR}/package_consumer/run.cmake)

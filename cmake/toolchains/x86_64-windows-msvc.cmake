@@ -4,13 +4,14 @@
 #
 # clang and lld-link 16 targeting x86_64-pc-windows-msvc; the C runtime is
 # wine's universal C runtime (its headers, and import libraries generated
-# from its ucrtbase.dll and vcruntime140.dll); the C++ standard library is
-# libc++, linked statically; msvcrt_start/ is the start-up code Microsoft's
-# static runtime would otherwise add to every module.
+# from its ucrtbase.dll, vcruntime140.dll and msvcp140.dll); the C++
+# standard library is libc++, linked statically; msvcrt_start/ is the
+# start-up code Microsoft's static runtime would otherwise add to every
+# module.
 #
 # ZODRAW_WIN64_DEPS names the prefix that scripts/win64-msvc-deps.sh fills
 # with those import libraries, the start-up library, libc++ and libxml2,
-# libpng, zlib and GoogleTest built with this file (the mingw-w64 build's
+# libpng, zlib, pixman, cairo and GoogleTest built with this file (the mingw-w64 build's
 # prefix is another, under the same variable of its own toolchain file).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR AMD64)
@@ -45,10 +46,11 @@ set(_zodraw_deps "${ZODRAW_WIN64_DEPS}")
 # Headers: libc++ first (its C headers wrap the C runtime's), then what
 # msvcrt_start/include adds where wine's headers fall short, then the
 # compiler's own headers (stddef.h, intrin.h and the like, before wine's
-# copies of them), then wine's C runtime and Windows headers. wine's headers want to be told that the
-# universal C runtime is meant, that wchar_t is Windows' 16-bit character,
-# and that the compiler's own exceptions are used; one of its inline
-# functions is a builtin of clang's, renamed out of the way.
+# copies of them), then wine's C runtime and Windows headers. wine's
+# headers want to be told that the universal C runtime is meant, that
+# wchar_t is Windows' 16-bit character, and that the compiler's own
+# exceptions are used; winnt.h defines _InterlockedCompareExchange128,
+# which is a builtin of clang's, so its definition is renamed out of the way.
 execute_process(COMMAND ${CMAKE_C_COMPILER} -print-resource-dir
   OUTPUT_VARIABLE _zodraw_resource_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(_zodraw_c_flags
@@ -66,13 +68,12 @@ set(CMAKE_RC_FLAGS_INIT "-I${_zodraw_wine_include}/windows -I${_zodraw_wine_incl
 # libraries that objects ask for (Microsoft's msvcrt.lib, say) do not exist
 # here and are ignored; every module links the libraries named here instead,
 # found in the prefix's lib/, where the deps script puts wine's import
-# libraries of the system DLLs under their Windows names. The start-up
-# library comes first, so that its atexit is the one a module binds to.
+# libraries of the system DLLs under their Windows names.
+#
 # Unreferenced code is dropped (/opt:ref) in every configuration, and with it
 # imports nothing uses: libc++'s exception_ptr would otherwise bring in
-# msvcp140.dll, whose functions it calls.
-# The compile flags, which CMake hands the driver when it links too, are
-# not a warning's matter there.
+# msvcp140.dll, whose functions it calls. The compile flags, which CMake
+# hands the driver when it links too, are no warning's matter there.
 set(_zodraw_link_flags "-L${_zodraw_deps}/lib -Xlinker /nodefaultlib -Xlinker /opt:ref -Wno-unused-command-line-argument")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${_zodraw_link_flags}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${_zodraw_link_flags}")
@@ -104,6 +105,8 @@ set(ZLIB_USE_STATIC_LIBS ON)
 set(ENV{PKG_CONFIG_LIBDIR} "${_zodraw_deps}/lib/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 set(ENV{PKG_CONFIG_PATH} "")
+# The libraries are static: pkg-config gives what they need themselves too.
+set(PKG_CONFIG_ARGN --static)
 
 # Programs run under wine, each build tree with its own prefix.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR)

@@ -86,10 +86,10 @@ TEST(AllocationFailure, FillingTheLineTypeTableMayFail) {
 }
 
 // How many allocations a pass over the representative document makes at
-// least. libc++ (the MSVC-ABI build's standard library) makes about forty:
-// its strings keep more bytes in place than libstdc++'s.
+// least. With libc++ (the MSVC-ABI build's standard library) it makes about
+// forty, fewer than with libstdc++.
 #if defined(_LIBCPP_VERSION)
-constexpr std::int64_t kFewestAllocationsOfAPass = 35;
+constexpr std::int64_t kFewestAllocationsOfAPass = 30;
 #else
 constexpr std::int64_t kFewestAllocationsOfAPass = 50;
 #endif

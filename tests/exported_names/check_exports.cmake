@@ -57,6 +57,13 @@ set(_required
   _ZN17ZoGiXmlDrawStream12setXmlStringEPKc _Z14ZoEncodeBitmapPK${_bitmap_info} _Z12ZoFreeBufferPv DllMain
   _Z23ZoDrawStreamVersionTextv _Z19ZoDrawStreamVersionv ZoDrawDocumentCreate ZoDrawDocumentWriteText
   ZoDrawGraphicsAddLine ZoDrawGraphicsAddImage ZoDrawTransformAddGraphics)
+# STANDARD_LIBRARY_ONLY: another DLL or shared library of the build (the
+# test kit's), whose own tests hold its names: only the check for
+# standard-library types applies.
+if(STANDARD_LIBRARY_ONLY)
+  set(_public ".")
+  set(_required "")
+endif()
 
 string(REPLACE "\n" ";" _lines "${_listing}")
 if(OBJDUMP)

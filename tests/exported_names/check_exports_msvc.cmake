@@ -29,6 +29,13 @@ set(_required
   "?ZoDrawStreamVersionText@@YAPEBDXZ" "?ZoDrawStreamVersion@@YA?AUZoDrawStreamVersionNumbers@@XZ"
   ZoDrawDocumentCreate ZoDrawDocumentWriteText ZoDrawGraphicsAddLine ZoDrawGraphicsAddImage
   ZoDrawTransformAddGraphics)
+# STANDARD_LIBRARY_ONLY: another DLL or shared library of the build (the
+# test kit's), whose own tests hold its names: only the check for
+# standard-library types applies.
+if(STANDARD_LIBRARY_ONLY)
+  set(_public ".")
+  set(_required "")
+endif()
 
 # The export table's "ORDINAL RVA NAME" lines, after its heading.
 string(REPLACE "\n" ";" _lines "${_listing}")

@@ -2,6 +2,9 @@
 # NAMES holds a standard-library type, read from its demangled form where
 # DEMANGLER is set, and for MSVC names (ABI msvc) from the name itself.
 function(check_no_standard_library_names names)
+  if(NOT names)
+    message(FATAL_ERROR "no exported name read from ${LIBRARY}")
+  endif()
   set(_offending "")
   foreach(_name IN LISTS names)
     set(_why "")

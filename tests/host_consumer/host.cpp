@@ -14,7 +14,8 @@
 //     destructor in the plug-in's virtual table runs the plug-in's
 //     destructor and frees the object on the C runtime's heap, so the heap
 //     holds as many blocks afterwards as before;
-//   - it encodes with ZoEncodeBinaryToBase64 and frees with ZoFreeBuffer.
+//   - it encodes with ZoEncodeBinaryToBase64 and frees with ZoFreeBuffer, and
+//     catches the std::bad_alloc of an encoding too large to allocate.
 //
 // Prints "host: ok" and returns 0, or names what failed.
 #include <windows.h>
@@ -24,8 +25,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 #include "drawable/ZoGiXmlDrawStream.h"  // the class's size, which its creator needs
 #include "host/zo_gi.h"
@@ -33,6 +36,13 @@
 #if !defined(_MSC_VER)
 #  error "this host is built with the MSVC C++ ABI"
 #endif
+
+// The exceptions that may cross between the plug-in and the host are laid
+// out as Microsoft's: a virtual table pointer, the message and whether to
+// free it; type_info as the type descriptors the compiler emits.
+static_assert(sizeof(std::exception) == 3 * sizeof(void*), "std::exception as Microsoft lays it out");
+static_assert(sizeof(std::bad_alloc) == sizeof(std::exception), "std::bad_alloc adds nothing");
+static_assert(sizeof(type_info) == 3 * sizeof(void*), "type_info as the type descriptors");
 
 namespace {
 
@@ -283,6 +293,17 @@ int main() {
     freeBuffer(text);
     if (!encoded) return fail("Base64 encoding differs");
     if (usedHeapBlocks() != blocksBefore) return fail("ZoFreeBuffer left the buffer on the heap");
+
+    // A buffer that cannot be allocated: the plug-in's std::bad_alloc crosses
+    // into the host as the exception its contract names, caught by type
+    // (Microsoft's exception handling matches the plug-in's RTTI by name).
+    bool caught = false;
+    try {
+        freeBuffer(encode(man, std::uint64_t{1} << 50));
+    } catch (const std::bad_alloc& error) {
+        caught = std::strcmp(error.what(), "bad allocation") == 0;
+    }
+    if (!caught) return fail("encoding a petabyte did not throw std::bad_alloc into the host");
 
     if (!FreeLibrary(library)) return fail("FreeLibrary failed");
     if (zorxClassDictionary()->findByName(L"ZoGiXmlDrawStream")) return fail("unloading left the class registered");

@@ -45,23 +45,25 @@ set(_expected
   share/ZoDrawStream/zodraw.rng
   share/doc/ZoDrawStream/licenses/libxml2.txt share/doc/ZoDrawStream/licenses/libpng.txt
   share/doc/ZoDrawStream/licenses/zlib.txt)
-# The MSVC-ABI archive (ABI msvc): the DLL with its MSVC-style import
-# library and libc++'s notice; no zodraw.exe, so neither its manual nor
-# cairo's and pixman's notices; its test kit has check alone.
+# TOOL: the build has zodraw (its manual, and cairo's and pixman's notices).
+# ABI msvc, the MSVC-ABI archive: the DLLs with their MSVC-style import
+# libraries and libc++'s notice.
+set(_tool "${TOOL}")
+if(_tool)
+  list(APPEND _expected share/doc/ZoDrawStream/zodraw.txt
+       share/doc/ZoDrawStream/licenses/pixman.txt share/doc/ZoDrawStream/licenses/cairo.txt)
+endif()
 if(ABI STREQUAL "msvc")
   list(APPEND _expected bin/ZoDrawStream.dll bin/zohost.dll bin/zokit.dll lib/ZoDrawStream.lib lib/zohost.lib
        lib/zokit.lib share/doc/ZoDrawStream/licenses/libc++.txt)
-  set(_tool FALSE)
-else()
-  list(APPEND _expected share/doc/ZoDrawStream/zodraw.txt
-       share/doc/ZoDrawStream/licenses/pixman.txt share/doc/ZoDrawStream/licenses/cairo.txt)
-  set(_tool TRUE)
-  if(CROSS)
-    list(APPEND _expected bin/ZoDrawStream.dll bin/zohost.dll bin/zokit.dll bin/zodraw.exe lib/ZoDrawStream.dll.a
-         lib/zokit.dll.a share/doc/ZoDrawStream/licenses/mingw-w64.txt share/doc/ZoDrawStream/licenses/gcc-runtime.txt)
-  else()
-    list(APPEND _expected lib/libZoDrawStream.so lib/libzokit.so bin/zodraw)
+  if(_tool)
+    list(APPEND _expected bin/zodraw.exe)
   endif()
+elseif(CROSS)
+  list(APPEND _expected bin/ZoDrawStream.dll bin/zohost.dll bin/zokit.dll bin/zodraw.exe lib/ZoDrawStream.dll.a
+       lib/zokit.dll.a share/doc/ZoDrawStream/licenses/mingw-w64.txt share/doc/ZoDrawStream/licenses/gcc-runtime.txt)
+else()
+  list(APPEND _expected lib/libZoDrawStream.so lib/libzokit.so bin/zodraw)
 endif()
 foreach(_file IN LISTS _expected)
   if(NOT EXISTS "${_prefix}/${_file}")
@@ -137,7 +139,7 @@ if(_pkg_config AND NOT CROSS AND CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
   endif()
 endif()
 
-if(NOT _tool)
+if(ABI STREQUAL "msvc")
   # A host built apart against the unpacked folder loads the archive's DLL.
   set(SOURCE_DIR "${HOST_SOURCE_DIR}")
   build_consumer("${_prefix}" "${WORK_DIR}/host-build")
@@ -146,6 +148,8 @@ if(NOT _tool)
   if(NOT RUN_OUTPUT STREQUAL "host: ok\n")
     message(FATAL_ERROR "unexpected host output: ${RUN_OUTPUT}")
   endif()
+endif()
+if(NOT _tool)
   message(STATUS "${_archives} unpacks and builds")
   return()
 endif()
