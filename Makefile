@@ -151,12 +151,11 @@ win64-msvc-deps:
 	@$(MAKE) --no-print-directory deps EXTRA_PACKAGES="$(WIN64_MSVC_PACKAGES)"
 	JOBS=$(JOBS) scripts/win64-msvc-deps.sh $(WIN64_MSVC_DEPS)
 
-# zodraw.exe is left out: its live page's server (cpp-httplib) uses
+# zodraw.exe without view: the live page's server (cpp-httplib) uses
 # std::exception_ptr, which libc++ on Microsoft's ABI takes from
-# msvcp140.dll, a DLL the archive cannot ship. The test kit's check, pick and
-# ids are built (cairo is there for them).
+# msvcp140.dll, a DLL the archive cannot ship.
 win64-msvc-build: win64-msvc-deps
-	cmake -S . -B $(WIN64_MSVC_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZODRAW_BUILD_TOOLS=OFF \
+	cmake -S . -B $(WIN64_MSVC_BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DZODRAW_LIVE_VIEW=OFF \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/toolchains/x86_64-windows-msvc.cmake -DZODRAW_WIN64_DEPS=$(WIN64_MSVC_DEPS)
 	cmake --build $(WIN64_MSVC_BUILD) -j$(JOBS)
 

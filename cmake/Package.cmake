@@ -8,7 +8,7 @@
 # relative). Windows has two: SYSTEM win64 (mingw-w64, the Itanium C++ ABI)
 # and win64-msvc (the MSVC C++ ABI, for hosts built with Microsoft's
 # compiler: the DLLs, their import libraries (ZoDrawStream.lib), the
-# headers and the CMake package; zodraw.exe where the build has it).
+# headers, the CMake package and zodraw.exe, without its view).
 
 # The manual page as text.
 find_program(ZODRAW_GROFF groff)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -67,6 +68,7 @@ inline const char* statusText(int code) {
 // What a plain callback hands on to C++ code: the callable's context, and
 // what it threw, rethrown once the kit has returned rather than thrown
 // through the kit's frames.
+#if !defined(ZODRAW_KIT_NO_EXCEPTION_PTR)
 template <class F>
 struct Relay {
     F& f;
@@ -86,6 +88,42 @@ struct Relay {
         if (thrown) std::rethrow_exception(thrown);
     }
 };
+#else
+// For a caller whose standard library takes std::exception_ptr from a DLL
+// it cannot ship (libc++ on Microsoft's ABI calls msvcp140.dll for it): what
+// the callable threw comes back as std::bad_alloc where it was one, else as
+// std::runtime_error with its what().
+template <class F>
+struct Relay {
+    F& f;
+    enum class Thrown { nothing, noMemory, other } thrown = Thrown::nothing;
+    std::string what{};  // the exception's what(), where it had one
+
+    template <class Arg>
+    static int call(void* context, Arg arg) {
+        auto* self = static_cast<Relay*>(context);
+        try {
+            return self->f(arg) ? 1 : 0;
+        } catch (const std::bad_alloc&) {
+            self->thrown = Thrown::noMemory;
+        } catch (const std::exception& e) {
+            self->thrown = Thrown::other;
+            try {
+                self->what = e.what();
+            } catch (...) {
+                self->thrown = Thrown::noMemory;
+            }
+        } catch (...) {
+            self->thrown = Thrown::other;
+        }
+        return 0;
+    }
+    void rethrow() const {
+        if (thrown == Thrown::noMemory) throw std::bad_alloc();
+        if (thrown == Thrown::other) throw std::runtime_error(what.empty() ? "a callback of the kit failed" : what);
+    }
+};
+#endif
 
 inline Problem problemOf(const ZoKitProblem& p) {
     Problem out;

@@ -55,4 +55,13 @@ elseif(CMAKE_OBJDUMP AND WIN32 AND NOT MSVC)
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DLIBRARY=$<TARGET_FILE:ZoDrawStream>
             -DABI=${_zodraw_abi}
             -P ${CMAKE_CURRENT_SOURCE_DIR}/exported_names/check_imports.cmake)
+  if(_zodraw_abi STREQUAL "msvc" AND TARGET zodraw)
+    # zodraw.exe ships in the same archive: no msvcp140.dll either; beside
+    # the DLL's imports only the archive's own DLLs and gdi32.dll (Windows'
+    # own, for cairo's fonts).
+    add_test(NAME imported_dlls_zodraw
+      COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DLIBRARY=$<TARGET_FILE:zodraw>
+              -DABI=${_zodraw_abi} "-DALSO_ALLOWED=$<TARGET_FILE_NAME:ZoDrawStream>$<SEMICOLON>gdi32.dll"
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/exported_names/check_imports.cmake)
+  endif()
 endif()

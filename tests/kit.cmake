@@ -7,6 +7,12 @@ if(ZODRAW_KIT_VIEWS)
   target_compile_definitions(kit_test PRIVATE ZODRAW_KIT_VIEWS)
 endif()
 gtest_discover_tests(kit_test DISCOVERY_MODE PRE_TEST)
+# The same face handing on a callback's exception without std::exception_ptr
+# (ZODRAW_KIT_NO_EXCEPTION_PTR, for zodraw.exe on Microsoft's ABI).
+add_executable(kit_relay_test ${CMAKE_CURRENT_SOURCE_DIR}/kit/kit_relay_test.cpp)
+target_link_libraries(kit_relay_test PRIVATE zokit ZoDrawStream GTest::gtest_main)
+target_compile_definitions(kit_relay_test PRIVATE ZODRAW_KIT_NO_EXCEPTION_PTR)
+gtest_discover_tests(kit_relay_test DISCOVERY_MODE PRE_TEST)
 
 # The kit's library exports its plain functions and nothing else.
 if(CMAKE_NM AND CMAKE_SYSTEM_NAME MATCHES "Linux|BSD")

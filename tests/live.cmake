@@ -2,7 +2,10 @@
 # puppeteer-core from npm, which the first test installs into the build tree
 # (pinned by tests/live/package-lock.json), as make installs Debian's packages.
 # A case exits with 77, and so is skipped, only where chromium cannot run.
-if(TARGET zodraw AND WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine-run\\.sh")
+# Only where the build has zodraw view (ZODRAW_LIVE_VIEW).
+if(NOT TARGET zodraw OR NOT ZODRAW_LIVE_VIEW)
+  # No live page to test.
+elseif(WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine-run\\.sh")
   # zodraw.exe view under wine, asked from this side by node (no browser).
   find_program(ZODRAW_NODE NAMES node nodejs REQUIRED)
   list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 _wine_run)
@@ -13,7 +16,7 @@ if(TARGET zodraw AND WIN32 AND CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine-run\\
     set_tests_properties("view: ${_case}" PROPERTIES TIMEOUT 180
       ENVIRONMENT "ZODRAW=$<TARGET_FILE:zodraw>;ZODRAW_WINE_RUN=${_wine_run};ZODRAW_WINE_PREFIX=${_wine_prefix};ZODRAW_SCRATCH=${_live_build}/scratch")
   endforeach()
-elseif(TARGET zodraw AND NOT CMAKE_CROSSCOMPILING)
+elseif(NOT CMAKE_CROSSCOMPILING)
   find_program(ZODRAW_NODE NAMES node nodejs)
   find_program(ZODRAW_NPM npm)
   set(_live_source ${CMAKE_CURRENT_SOURCE_DIR}/live)

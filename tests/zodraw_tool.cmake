@@ -15,7 +15,9 @@ if(TARGET zodraw)
   endif()
   target_compile_definitions(zodraw_tool_test_support PUBLIC
     ZODRAW_EXECUTABLE="${_zodraw_executable}"
-    ZODRAW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    ZODRAW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    # Whether the tool has view, the live page.
+    ZODRAW_LIVE_VIEW=$<BOOL:${ZODRAW_LIVE_VIEW}>)
 
   foreach(_name render_test check_test trace_output_test command_line_test ids_test manual_test encodings_test
                 encode_image_test kitchen_test)

@@ -25,6 +25,12 @@ else()
   list(APPEND _allowed msvcrt.dll)
 endif()
 
+# ALSO_ALLOWED: DLLs of the same archive that a program beside the DLL loads.
+foreach(_also IN LISTS ALSO_ALLOWED)
+  string(TOLOWER "${_also}" _also)
+  list(APPEND _allowed "${_also}")
+endforeach()
+
 string(REGEX MATCHALL "DLL Name: [^\n]+" _entries "${_listing}")
 set(_imports "")
 set(_unexpected "")

@@ -47,8 +47,11 @@ set(_expected
   share/doc/ZoDrawStream/licenses/zlib.txt)
 # TOOL: the build has zodraw (its manual, and cairo's and pixman's notices).
 # ABI msvc, the MSVC-ABI archive: the DLLs with their MSVC-style import
-# libraries and libc++'s notice.
+# libraries and libc++'s notice, and zodraw.exe, which it always carries.
 set(_tool "${TOOL}")
+if(ABI STREQUAL "msvc" AND NOT _tool)
+  message(FATAL_ERROR "the MSVC-ABI build has no zodraw.exe: its archive must carry it")
+endif()
 if(_tool)
   list(APPEND _expected share/doc/ZoDrawStream/zodraw.txt
        share/doc/ZoDrawStream/licenses/pixman.txt share/doc/ZoDrawStream/licenses/cairo.txt)
@@ -56,9 +59,7 @@ endif()
 if(ABI STREQUAL "msvc")
   list(APPEND _expected bin/ZoDrawStream.dll bin/zohost.dll bin/zokit.dll lib/ZoDrawStream.lib lib/zohost.lib
        lib/zokit.lib share/doc/ZoDrawStream/licenses/libc++.txt)
-  if(_tool)
-    list(APPEND _expected bin/zodraw.exe)
-  endif()
+  list(APPEND _expected bin/zodraw.exe)
 elseif(CROSS)
   list(APPEND _expected bin/ZoDrawStream.dll bin/zohost.dll bin/zokit.dll bin/zodraw.exe lib/ZoDrawStream.dll.a
        lib/zokit.dll.a share/doc/ZoDrawStream/licenses/mingw-w64.txt share/doc/ZoDrawStream/licenses/gcc-runtime.txt)

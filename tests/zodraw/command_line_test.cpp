@@ -57,6 +57,26 @@ TEST(CommandLine, UsageErrorsPointAtTheCommandsHelp) {
     EXPECT_TRUE(contains(unknown.err, "see 'zodraw --help'")) << unknown.err;
 }
 
+#if !ZODRAW_LIVE_VIEW
+// A build without the live page keeps the command's name and says, once,
+// that it is not there: for a run, for its --help and for 'help view'.
+TEST(CommandLine, ViewIsNotInThisBuild) {
+    const std::string document = writeScratch(".xml", kDocument);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"view", document}, {"view", "--port", "8080", document}, {"view", "--help"}, {"help", "view"}}) {
+        const zotool::ToolResult result = runZodraw(args);
+        EXPECT_EQ(result.status, 2) << args[1];
+        EXPECT_EQ(result.out, "") << args[1];
+        EXPECT_EQ(result.err, "zodraw: error: view is not in this build of zodraw (it was built without the live page)\n")
+            << args[1];
+    }
+    const zotool::ToolResult overview = runZodraw({"--help"});
+    EXPECT_FALSE(contains(overview.out, "\n  view ")) << overview.out;
+    // A near miss is not sent to the command that is not there.
+    EXPECT_FALSE(contains(runZodraw({"viwe"}).err, "did you mean 'view'")) << runZodraw({"viwe"}).err;
+}
+#endif
+
 // 0 success, 1 a negative answer, 2 an error: the same for every command.
 TEST(CommandLine, ExitStatusRule) {
     const std::string good = writeScratch(".xml", kDocument);

@@ -19,7 +19,15 @@ namespace {
 
 using Options = std::set<std::string>;
 
-const char* const kCommands[] = {"render", "pick", "ids", "check", "encode-image", "trace", "diff", "view"};
+// The commands this build has: view only with the live page.
+const char* const kCommands[] = {"render", "pick", "ids", "check", "encode-image", "trace", "diff",
+#if ZODRAW_LIVE_VIEW
+                                 "view"
+#endif
+};
+// The manual page and the completion script travel with every build, so
+// they know view too; without it the command only says it is not there.
+const char kLiveViewCommand[] = "view";
 
 // Every "--long" in the text, and every "-x" written as "-x, --long".
 Options optionsIn(const std::string& text) {
@@ -98,7 +106,19 @@ TEST(Manual, EveryCommandsOptionsAreTheOnesItsHelpLists) {
     for (std::sregex_iterator i(overview.begin(), overview.end(), commandLine), end; i != end; ++i) listed.insert((*i)[1]);
     for (std::sregex_iterator i(text.begin(), text.end(), sectionLine), end; i != end; ++i) described.insert((*i)[1]);
     EXPECT_EQ(listed, std::set<std::string>(std::begin(kCommands), std::end(kCommands)));
-    EXPECT_EQ(described, listed);
+    std::set<std::string> documented = listed;
+    documented.insert(kLiveViewCommand);
+    EXPECT_EQ(described, documented);
+#if !ZODRAW_LIVE_VIEW
+    // Its section says that a build may lack it, and what such a build answers.
+    const std::size_t section = text.find("\n.SS view\n");
+    ASSERT_NE(section, std::string::npos);
+    const std::string body = text.substr(section, text.find("\n.S", section + 1) - section);
+    EXPECT_NE(body.find("not in this build"), std::string::npos) << body;
+    const zotool::ToolResult view = runZodraw({"view", "--help"});
+    EXPECT_EQ(view.status, 2);
+    EXPECT_EQ(view.out, "");
+#endif
 }
 
 namespace {
@@ -161,7 +181,7 @@ Options completions(const std::string& words) {
 TEST(Completion, OffersTheCommandsAndEachCommandsOptions) {
     if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
     Options commands(std::begin(kCommands), std::end(kCommands));
-    commands.insert({"help", "-h", "--help", "--version", "-V"});
+    commands.insert({kLiveViewCommand, "help", "-h", "--help", "--version", "-V"});
     EXPECT_EQ(join(completions("zodraw \"\"")), join(commands));
     for (const char* command : kCommands)
         EXPECT_EQ(join(completions(std::string("zodraw ") + command + " -")), join(helpOptions(command))) << command;

@@ -39,9 +39,11 @@ const char kUsage[] =
     "  diff [--format text|json] [--image OUT] A B\n"
     "      Tell what changes in the drawing from A to B: host calls removed,\n"
     "      added and changed, grouped by id.\n"
+#if ZODRAW_LIVE_VIEW
     "  view [--port N] [--open] [--viewport] [--3d] [-b COLOUR] FILE...\n"
     "      Serve a live page on 127.0.0.1 that shows each FILE as render draws\n"
     "      it, with its ids and check's problems, following every save.\n"
+#endif
     "\n"
     "VIEW OPTIONS (render, pick and ids): --3d, --viewport, --region X0,Y0,X1,Y1,\n"
     "--fit-id ID, --antialias none|default.\n"
@@ -65,8 +67,11 @@ int runCommand(const std::string& command, const std::vector<std::string>& args)
     if (command == "encode-image") return zodraw::runEncodeImage(args);
     if (command == "diff") return zodraw::runDiff(args);
     if (command == "view") return zodraw::runView(args);
-    const std::string best =
-        zodraw::closest(command, {"render", "pick", "ids", "check", "encode-image", "trace", "diff", "view"});
+    const std::string best = zodraw::closest(command, {"render", "pick", "ids", "check", "encode-image", "trace", "diff",
+#if ZODRAW_LIVE_VIEW
+                                                       "view"
+#endif
+                                                      });
     return zodraw::usageError("unknown command '" + command + "'" + (best.empty() ? "" : "; did you mean '" + best + "'?"));
 }
 
