@@ -74,4 +74,14 @@ bool readInput(const std::string& path, std::string& contents, std::string& prob
     return true;
 }
 
+Stamp stampOf(const std::string& path) {
+    Stamp s;
+    std::error_code ec;
+    s.time = std::filesystem::last_write_time(path, ec);
+    if (ec) return s;
+    s.size = std::filesystem::file_size(path, ec);
+    s.exists = !ec;
+    return s;
+}
+
 }  // namespace zodraw

@@ -1,6 +1,8 @@
 // Reading a document or an image: a whole file, or standard input for "-".
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace zodraw {
@@ -14,5 +16,18 @@ bool readInput(const std::string& path, std::string& contents, std::string& prob
 // path in single quotes ("<stdin>" needs none).
 std::string inputName(const std::string& path);
 std::string quotedInput(const std::string& path);
+
+// What a poll of a file compares to tell that it changed (render --watch,
+// view): its modification time and size, which every platform keeps, so no
+// change notification is needed.
+struct Stamp {
+    bool exists = false;
+    std::filesystem::file_time_type time;
+    std::uintmax_t size = 0;
+    bool operator==(const Stamp& o) const { return exists == o.exists && time == o.time && size == o.size; }
+    bool operator!=(const Stamp& o) const { return !(*this == o); }
+};
+// The file's stamp now; one that does not exist when it cannot be read.
+Stamp stampOf(const std::string& path);
 
 }  // namespace zodraw

@@ -58,16 +58,6 @@ std::string counted(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-Stamp stampOf(const std::string& path) {
-    Stamp s;
-    std::error_code ec;
-    s.time = std::filesystem::last_write_time(path, ec);
-    if (ec) return s;
-    s.size = std::filesystem::file_size(path, ec);
-    s.exists = !ec;
-    return s;
-}
-
 Documents::Documents(std::vector<std::string> paths, Background background) : background_(background) {
     for (std::string& path : paths) {
         File file;

@@ -10,20 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli/input.h"
 #include "tools/live/tool_calls.h"
 
 namespace zodraw {
 namespace live {
 
-// What a look at a file compares: its modification time and size.
-struct Stamp {
-    bool exists = false;
-    std::filesystem::file_time_type time;
-    std::uintmax_t size = 0;
-    bool operator==(const Stamp& o) const { return exists == o.exists && time == o.time && size == o.size; }
-    bool operator!=(const Stamp& o) const { return !(*this == o); }
-};
-Stamp stampOf(const std::string& path);
 
 class Documents {
 public:

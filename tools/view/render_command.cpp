@@ -20,6 +20,7 @@
 #include "testkit/recording_host.h"
 #include "tools/view/focus.h"
 #include "tools/cli/commands.h"
+#include "tools/cli/input.h"
 #include "tools/cli/output.h"
 #include "tools/view/view.h"
 #include "tools/view/svg_canvas.h"
@@ -178,25 +179,6 @@ constexpr long kMaxWatchCount = 1000000;
 // Set by Ctrl-C; --watch ends at its next look.
 volatile std::sig_atomic_t interrupted = 0;
 extern "C" void onInterrupt(int) { interrupted = 1; }
-
-// What --watch compares: the file's modification time and size, which every
-// platform keeps (no change notification needed).
-struct Stamp {
-    bool exists = false;
-    std::filesystem::file_time_type time;
-    std::uintmax_t size = 0;
-    bool operator==(const Stamp& o) const { return exists == o.exists && time == o.time && size == o.size; }
-};
-
-Stamp stampOf(const std::string& path) {
-    Stamp s;
-    std::error_code ec;
-    s.time = std::filesystem::last_write_time(path, ec);
-    if (ec) return s;
-    s.size = std::filesystem::file_size(path, ec);
-    s.exists = !ec;
-    return s;
-}
 
 // The output, its format and the background, checked before the document is read.
 int readRenderOptions(const ParsedOptions& parsed, RenderOptions& render) {
