@@ -471,19 +471,6 @@ private:
     }
 };
 
-class QuietTraits : public ZoGiDrawableTraits {
-public:
-    ZoCmEntityColor currentColor() const override { return {}; }
-    void applyColor(const ZoCmEntityColor&) override {}
-    std::int32_t currentLineWeight() const override { return 0; }
-    void applyLineWeight(std::int32_t) override {}
-    std::int32_t currentFill() const override { return 0; }
-    void applyFill(std::int32_t) override {}
-    void applyMarker(std::int64_t) override {}
-    std::int32_t currentLineType() const override { return 0; }
-    void applyLineType(std::int32_t) override {}
-};
-
 std::vector<std::uint64_t> bitsOf(const std::vector<double>& numbers) {
     std::vector<std::uint64_t> bits;
     for (const double number : numbers) {
@@ -538,7 +525,7 @@ TEST(DocumentWriterRoundTrip, RandomDocumentsDrawExactlyWhatWasWritten) {
         EXPECT_EQ(drawable.getCursorType(), cursor);
 
         NumberSink sink;
-        QuietTraits traits;
+        zorecord::detail::NullTraits traits;  // the kit's traits that keep nothing
         zorecord::DrawContext<ZoGiWorldDraw> context(&traits, &sink);
         drawable.worldDraw(&context);
         EXPECT_EQ(bitsOf(sink.numbers), bitsOf(expected.numbers));
